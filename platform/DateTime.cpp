@@ -13,9 +13,9 @@ constexpr sys_days kEpoch = sys_days{year{1899} / December / 30};
 }  // namespace
 
 bool IsValidDate(int y, int m, int d) {
-  if (y < 1 || y > 9999) return false;
-  return year_month_day{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}}.ok() &&
-         m >= 1 && d >= 1;
+  // chrono's month and day keep only a byte, so 257 would pass as 1: range-check first.
+  if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > 31) return false;
+  return year_month_day{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}}.ok();
 }
 
 bool IsLeapYear(int y) { return year{y}.is_leap(); }
