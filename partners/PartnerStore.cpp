@@ -1,0 +1,188 @@
+#include "partners/PartnerStore.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <ctime>
+#include <memory>
+
+#include "platform/CodePage.h"
+#include "platform/FormatSettings.h"
+#include "platform/SysUtils.h"
+
+namespace krp::partners {
+namespace {
+
+struct StatementCloser {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementCloser>;
+
+[[noreturn]] void Fail(sqlite3* db, std::string_view what) {
+  throw EPartnerStoreError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no database"));
+}
+
+StatementPtr Prepare(sqlite3* db, std::string_view sql, const std::vector<SqlValue>& params) {
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK)
+    Fail(db, "cannot prepare \"" + std::string(sql) + "\"");
+  StatementPtr statement(raw);
+  int index = 1;
+  for (const auto& param : params) {
+    int rc = SQLITE_OK;
+    if (std::holds_alternative<std::nullptr_t>(param)) {
+      rc = sqlite3_bind_null(raw, index);
+    } else if (const auto* number = std::get_if<std::int64_t>(&param)) {
+      rc = sqlite3_bind_int64(raw, index, *number);
+    } else {
+      const auto& text = std::get<std::string>(param);
+      rc = sqlite3_bind_text(raw, index, text.data(), static_cast<int>(text.size()),
+                             SQLITE_TRANSIENT);
+    }
+    if (rc != SQLITE_OK) Fail(db, "cannot bind parameter " + std::to_string(index));
+    ++index;
+  }
+  return statement;
+}
+
+TDateTime LocalNow() {
+  auto now = std::chrono::system_clock::now();
+  std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  auto millis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  return EncodeDateTime(DateParts{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                  local.tm_hour, local.tm_min, local.tm_sec,
+                                  static_cast<int>(millis)});
+}
+
+}  // namespace
+
+PartnerStore::PartnerStore(const std::string& path) : path_(path), clock_(LocalNow) {
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+  if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    std::string message = "cannot open partner database \"" + path +
+                          "\": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw EPartnerStoreError(message);
+  }
+  sqlite3_busy_timeout(db_, 2000);
+  try {
+    auto version = Query("PRAGMA user_version");
+    if (version.empty() || !version[0][0] || *version[0][0] == "0") Seed();
+    codePage_ = IntSetting("DatabaseCodePage", CP_BIG5);
+  } catch (...) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw;
+  }
+}
+
+PartnerStore::~PartnerStore() {
+  sqlite3_close(db_);
+}
+
+void PartnerStore::Seed() {
+  // All or nothing: a half-seeded file would look seeded the next time it is opened.
+  std::string script = "BEGIN;\n" + std::string(SeedSql()) + "\nCOMMIT;";
+  char* error = nullptr;
+  if (sqlite3_exec(db_, script.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    std::string message = "cannot seed partner database \"" + path_ + "\": " + (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw EPartnerStoreError(message);
+  }
+}
+
+std::vector<SqlRow> PartnerStore::Query(std::string_view sql,
+                                        const std::vector<SqlValue>& params) const {
+  StatementPtr statement = Prepare(db_, sql, params);
+  std::vector<SqlRow> rows;
+  const int columns = sqlite3_column_count(statement.get());
+  for (;;) {
+    int rc = sqlite3_step(statement.get());
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) Fail(db_, "cannot read \"" + std::string(sql) + "\"");
+    SqlRow row;
+    row.reserve(static_cast<std::size_t>(columns));
+    for (int c = 0; c < columns; ++c) {
+      if (sqlite3_column_type(statement.get(), c) == SQLITE_NULL) {
+        row.emplace_back(std::nullopt);
+      } else {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), c));
+        row.emplace_back(
+            std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement.get(), c))));
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+int PartnerStore::Execute(std::string_view sql, const std::vector<SqlValue>& params) {
+  StatementPtr statement = Prepare(db_, sql, params);
+  int rc = sqlite3_step(statement.get());
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(db_, "cannot run \"" + std::string(sql) + "\"");
+  return sqlite3_changes(db_);
+}
+
+std::int64_t PartnerStore::LastInsertRowId() const {
+  return sqlite3_last_insert_rowid(db_);
+}
+
+void PartnerStore::InTransaction(const std::function<void()>& work) {
+  Execute("BEGIN IMMEDIATE");
+  try {
+    work();
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  Execute("COMMIT");
+}
+
+std::string PartnerStore::Setting(std::string_view name, std::string_view fallback) const {
+  auto rows = Query("SELECT value FROM settings WHERE name = ?", {std::string(name)});
+  if (rows.empty() || !rows[0][0]) return std::string(fallback);
+  return *rows[0][0];
+}
+
+int PartnerStore::IntSetting(std::string_view name, int fallback) const {
+  return StrToIntDef(Setting(name), fallback);
+}
+
+Variant PartnerStore::DbText(std::string_view utf8) const {
+  return Variant(Utf8ToAnsi(utf8, codePage_));
+}
+
+Variant PartnerStore::DbRow(const SqlRow& row) const {
+  std::vector<Variant> items;
+  items.reserve(row.size());
+  for (const auto& cell : row) items.push_back(DbText(cell.value_or(std::string())));
+  return Variant::ArrayOf(std::move(items));
+}
+
+std::string PartnerStore::TextOf(const Variant& value) const {
+  const Variant& v = value.Deref();
+  if (v.IsEmptyOrNull()) return {};
+  if (v.IsAnsiString()) return AnsiToUtf8(v.AsString(), codePage_);
+  if (v.IsWideString()) return Utf16ToUtf8(v.AsWideString());
+  return AnsiToUtf8(v.AsString());
+}
+
+void PartnerStore::SetClock(std::function<TDateTime()> clock) {
+  clock_ = clock ? std::move(clock) : LocalNow;
+}
+
+TDateTime PartnerStore::Now() const {
+  return clock_();
+}
+
+std::string PartnerStore::Stamp() const {
+  // Fixed separators: the stamp must not follow a host's or a test's process settings.
+  return FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", Now(), FormatSettings{});
+}
+
+}  // namespace krp::partners
