@@ -1,0 +1,39 @@
+#include "partners/ServiceObjects.h"
+
+#include "platform/Exceptions.h"
+
+namespace krp::partners {
+
+std::vector<Variant> ParameterList(const Variant& parameters) {
+  const Variant& p = parameters.Deref();
+  if (p.IsEmptyOrNull()) return {};
+  if (const VariantArray* array = p.ArrayData()) {
+    if (array->DimCount() != 1) BadArguments("parameters", "a one-dimensional array");
+    return array->Elements();
+  }
+  return {p};
+}
+
+void BadArguments(std::string_view operation, std::string_view expected) {
+  throw EOleError(std::string(operation) + ": expects " + std::string(expected));
+}
+
+std::vector<SqlRow> ItemRows(const PartnerStore& store, const std::string& itemNo) {
+  if (itemNo.empty())
+    return store.Query("SELECT item_no, name, spec, unit, bonded FROM items ORDER BY item_no");
+  return store.Query("SELECT item_no, name, spec, unit, bonded FROM items WHERE item_no = ?",
+                     {itemNo});
+}
+
+std::vector<SqlRow> NoteSignLookupRows(const PartnerStore& store, const std::string& kind,
+                                       const std::string& code) {
+  if (code.empty())
+    return store.Query(
+        "SELECT code, name, line1, line2, line3 FROM note_sign_codes WHERE kind = ? ORDER BY code",
+        {kind});
+  return store.Query(
+      "SELECT code, name, line1, line2, line3 FROM note_sign_codes WHERE kind = ? AND code = ?",
+      {kind, code});
+}
+
+}  // namespace krp::partners
