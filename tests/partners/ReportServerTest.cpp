@@ -1,0 +1,171 @@
+#include "partners/ReportServer.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "PartnersFixture.h"
+#include "platform/Exceptions.h"
+#include "platform/VariantJson.h"
+
+namespace krp::partners {
+namespace {
+
+using ReportServerTest = PartnersTest;
+
+// A database file of this process alone (tests run in parallel processes).
+std::filesystem::path TempDatabase(const std::string& name) {
+  auto path = std::filesystem::path(testing::TempDir()) /
+              ("partners-" + name + "-" + std::to_string(::getpid()) + ".db");
+  std::filesystem::remove(path);
+  return path;
+}
+
+// A record of the shape the report form submits: header [1..14], two condition arrays of
+// [1..conditions], every string wide.
+Variant RequestRecord(const char16_t* user, int conditions = 2) {
+  Variant header = Variant::CreateArray(1, 14);
+  const Variant values[] = {Variant(u"KRPQ07"),
+                            Variant(14),
+                            Variant(conditions),
+                            Variant(u"SDTest"),
+                            Variant(user),
+                            Variant(u"SDTest"),
+                            Variant::FromDate(EncodeDate(2004, 1, 2)),
+                            Variant(u"KRPQ07S.Class1"),
+                            Variant(u"R"),
+                            Variant(0),
+                            Variant::FromDate(EncodeDate(2004, 1, 2)),
+                            Variant(1),
+                            Variant(1),
+                            Variant(u"")};
+  for (int i = 1; i <= 14; ++i) header[i] = values[i - 1];
+  Variant texts = Variant::CreateArray(1, conditions);
+  Variant conditionValues = Variant::CreateArray(1, conditions);
+  for (int i = 1; i <= conditions; ++i) {
+    texts[i] = Variant::ArrayOf({Variant(u"製表日期"), Variant(u"edPrintDate")});
+    conditionValues[i] = Variant(u"20040102");
+  }
+  return Variant::ArrayOf({header, texts, conditionValues});
+}
+
+TEST_F(ReportServerTest, AcceptedRequestsGetIncreasingJobNumbersAndAreKept) {
+  Variant server = CreateOleObject(kReportServerProgId);
+  Variant first = RequestRecord(u"KV");
+  Variant reply = server.Call("Request", first);
+  EXPECT_EQ(reply, Variant(u"00000001"));
+  EXPECT_EQ(server.Get("ErrorDescript"), Variant(u""));
+  EXPECT_EQ(server.Call("Request", RequestRecord(u"USER01", 0)), Variant(u"00000002"));
+
+  auto kept = SubmittedRequests(*store_);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].JobNumber, "00000001");
+  EXPECT_EQ(kept[0].ProgramID, "KRPQ07");
+  EXPECT_EQ(kept[0].CompanyID, "SDTest");
+  EXPECT_EQ(kept[0].UserID, "KV");
+  EXPECT_EQ(kept[0].DatabaseID, "SDTest");
+  EXPECT_EQ(kept[0].SubmittedAt, "2004-01-02 08:30:00.000");
+  EXPECT_EQ(VariantFromJson(kept[0].RecordJson), first);  // typed: bounds and kinds survive
+  EXPECT_EQ(kept[1].UserID, "USER01");
+}
+
+TEST_F(ReportServerTest, RefusedRequestsAnswerErrorWithAReasonAndKeepNothing) {
+  Variant server = CreateOleObject(kReportServerProgId);
+  Variant shortHeader = RequestRecord(u"KV");
+  shortHeader[0].Redim(8);
+  shortHeader[0][2] = Variant(8);
+  Variant wrongCount = RequestRecord(u"KV");
+  wrongCount[0][3] = Variant(5);
+  Variant noProgram = RequestRecord(u"KV");
+  noProgram[0][1] = Variant(u" ");
+  Variant badKind = RequestRecord(u"KV");
+  badKind[0][2] = Variant(u"fourteen");
+  Variant periodicWithoutSchedule = RequestRecord(u"KV");
+  periodicWithoutSchedule.Redim(4);
+  const Variant refused[] = {Variant(),
+                             Variant(u"KRPQ07"),
+                             Variant::ArrayOf({Variant(1)}),
+                             shortHeader,
+                             wrongCount,
+                             noProgram,
+                             badKind,
+                             periodicWithoutSchedule};
+  for (const auto& record : refused) {
+    SCOPED_TRACE(VariantToJson(record));
+    EXPECT_EQ(server.Call("Request", record), Variant(u"ERROR"));
+    EXPECT_FALSE(server.Get("ErrorDescript").AsWideString().empty());
+  }
+  PartnerScript::RefuseNextRequest("伺服器忙碌中");
+  EXPECT_EQ(server.Call("Request", RequestRecord(u"KV")), Variant(u"ERROR"));
+  EXPECT_EQ(server.Get("ErrorDescript"), Variant(u"伺服器忙碌中"));
+  EXPECT_TRUE(SubmittedRequests(*store_).empty());
+
+  // The next good request still gets the first job number, and clears the reason.
+  EXPECT_EQ(server.Call("Request", RequestRecord(u"KV")), Variant(u"00000001"));
+  EXPECT_EQ(server.Get("ErrorDescript"), Variant(u""));
+}
+
+TEST_F(ReportServerTest, RightsAndSqlTypeHaveTheShapesTheFormReads) {
+  Variant server = CreateOleObject(kReportServerProgId);
+  EXPECT_EQ(server.Get("SQLType"), Variant(std::int32_t{1}));
+  struct Case {
+    const char16_t* Database;
+    const char16_t* User;
+    const char16_t* Program;
+    const char16_t* Rights;
+    const char16_t* Text2;
+  };
+  const Case cases[] = {
+      {u"SDTest", u"KV", u"KRPQ07", u"000000,Y,Y,YYYYYYYY,,", u"系統管理者"},
+      {u"SDTest", u"USER01", u"KRPQ07", u"000100,Y,N,YYYYYYNN,,", u"一般使用者"},
+      {u"SDTest", u"USER02", u"KRPQ07", u"000200,N,N,YYYY,,", u"臨時人員"},
+      {u"SDTest", u"USER02", u"KRPQ01", u"", u""},  // rights for one program only
+      {u"SDOLD", u"USER01", u"KRPQ07", u"", u""},
+  };
+  for (const auto& c : cases) {
+    Variant reply = server.Call("GetPower", Variant::ArrayOf({Variant(c.Database), Variant(c.User),
+                                                              Variant(c.Program), Variant(u"")}));
+    ASSERT_EQ(reply.Bounds(), (std::vector<ArrayBound>{{0, 3}}));
+    EXPECT_EQ(reply[1], Variant(c.Rights)) << Utf16ToUtf8(c.User);
+    EXPECT_EQ(reply[2], Variant(c.Text2));
+    EXPECT_TRUE(reply[3].IsWideString());
+  }
+  EXPECT_THROW(server.Call("GetPower", "SDTest"), EOleError);
+}
+
+TEST(ReportServerFileTest, JobNumbersKeepIncreasingAcrossAReopenedFileStore) {
+  auto path = TempDatabase("jobs");
+  auto submit = [](PartnerStore& store) {
+    Variant server(NewReportServer(store));
+    return server.Call("Request", RequestRecord(u"KV")).AsWideString();
+  };
+  {
+    PartnerStore store(path.string());
+    EXPECT_EQ(submit(store), u"00000001");
+    EXPECT_EQ(submit(store), u"00000002");
+    store.Execute("DELETE FROM requests");  // a cleared history must not reuse numbers
+  }
+  {
+    PartnerStore store(path.string());
+    EXPECT_EQ(submit(store), u"00000003");
+    // Reopening does not seed again.
+    EXPECT_EQ(store.Query("SELECT COUNT(*) FROM condition_sets")[0][0], "1");
+  }
+  std::filesystem::remove(path);
+}
+
+TEST(PartnerStoreTest, AFileThatCannotBeOpenedOrSeededIsAClearError) {
+  EXPECT_THROW(PartnerStore("/nonexistent-folder/partners.db"), EPartnerStoreError);
+  auto path = TempDatabase("foreign");
+  {
+    PartnerStore foreign(path.string());         // seeded
+    foreign.Execute("PRAGMA user_version = 0");  // looks new again, but its tables exist
+  }
+  EXPECT_THROW(PartnerStore(path.string()), EPartnerStoreError);
+  std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace krp::partners
