@@ -30,7 +30,7 @@ std::vector<Variant> ParameterList(const Variant& parameters);
 
 // Rows of the master tables the lookups and checks read (UTF-8 texts). An empty key
 // reads every row.
-// Items: [item no, name, specification, unit, bonded "Y"/"N"].
+// Items: [item no, name, details, unit, bonded "Y"/"N"].
 std::vector<SqlRow> ItemRows(const PartnerStore& store, const std::string& itemNo);
 // Note (kind "1") or sign-off (kind "2") codes, in the lookup window's column order:
 // [code, name, line 1, line 2, line 3].

@@ -20,8 +20,8 @@ void BadArguments(std::string_view operation, std::string_view expected) {
 
 std::vector<SqlRow> ItemRows(const PartnerStore& store, const std::string& itemNo) {
   if (itemNo.empty())
-    return store.Query("SELECT item_no, name, spec, unit, bonded FROM items ORDER BY item_no");
-  return store.Query("SELECT item_no, name, spec, unit, bonded FROM items WHERE item_no = ?",
+    return store.Query("SELECT item_no, name, detail, unit, bonded FROM items ORDER BY item_no");
+  return store.Query("SELECT item_no, name, detail, unit, bonded FROM items WHERE item_no = ?",
                      {itemNo});
 }
 

@@ -65,7 +65,7 @@ const std::map<std::string, Query>& Queries() {
              "= ?",
              {Param(store, p, 0), code});
        }},
-      // Item master: [item no] -> [item no, name, specification, unit, bonded].
+      // Item master: [item no] -> [item no, name, details, unit, bonded].
       {"KRPMF-01",
        [](const PartnerStore& store, const std::vector<Variant>& p) {
          return ItemRows(store, Param(store, p, 0));

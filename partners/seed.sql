@@ -79,7 +79,7 @@ CREATE TABLE note_sign_codes (
 CREATE TABLE items (
   item_no TEXT PRIMARY KEY COLLATE NOCASE,
   name    TEXT NOT NULL,
-  spec    TEXT NOT NULL,
+  detail  TEXT NOT NULL,
   unit    TEXT NOT NULL,
   bonded  TEXT NOT NULL,
   kind    TEXT NOT NULL
