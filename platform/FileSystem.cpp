@@ -1,0 +1,327 @@
+#include "platform/FileSystem.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/CodePage.h"
+#include "platform/TextCase.h"
+
+namespace krp {
+namespace {
+
+char UpperDrive(char drive) { return (drive >= 'a' && drive <= 'z') ? static_cast<char>(drive - 'a' + 'A') : drive; }
+bool IsDriveLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+struct UncEntry {
+  std::string Server;
+  std::string Share;
+  std::string Folder;
+};
+
+struct Mappings {
+  std::map<char, std::string> Drives;
+  std::vector<UncEntry> Shares;
+};
+
+// Splits at "\" and "/", stepping over double-byte characters; empty pieces are dropped.
+std::vector<std::string> SplitComponents(std::string_view path) {
+  const int codePage = GetACP();
+  std::vector<std::string> parts;
+  std::string current;
+  std::size_t i = 0;
+  while (i < path.size()) {
+    std::size_t length = CharLengthAt(path, i, codePage);
+    if (length == 1 && IsSeparator(path[i])) {
+      if (!current.empty()) parts.push_back(std::move(current));
+      current.clear();
+    } else {
+      current.append(path.substr(i, length));
+    }
+    i += length;
+  }
+  if (!current.empty()) parts.push_back(std::move(current));
+  return parts;
+}
+
+// "\\server\share" -> server and share; false when the prefix names no share.
+bool SplitUnc(std::string_view unc, std::string& server, std::string& share, std::string_view* rest) {
+  if (unc.size() < 2 || unc[0] != '\\' || unc[1] != '\\') return false;
+  std::string_view body = unc.substr(2);
+  const int codePage = GetACP();
+  std::size_t separators[2] = {std::string_view::npos, std::string_view::npos};
+  int found = 0;
+  std::size_t i = 0;
+  while (i < body.size() && found < 2) {
+    std::size_t length = CharLengthAt(body, i, codePage);
+    if (length == 1 && IsSeparator(body[i])) separators[found++] = i;
+    i += length;
+  }
+  if (found == 0) return false;
+  server = std::string(body.substr(0, separators[0]));
+  std::size_t shareEnd = found == 2 ? separators[1] : body.size();
+  share = std::string(body.substr(separators[0] + 1, shareEnd - separators[0] - 1));
+  if (server.empty() || share.empty()) return false;
+  if (rest) *rest = found == 2 ? body.substr(shareEnd) : std::string_view();
+  return true;
+}
+
+void AddFromEnvironment(Mappings& mappings) {
+  const char* text = std::getenv("KRP_PATH_MAP");
+  if (!text) return;
+  std::string_view all(text);
+  std::size_t start = 0;
+  while (start <= all.size()) {
+    std::size_t end = all.find(';', start);
+    if (end == std::string_view::npos) end = all.size();
+    std::string_view entry = all.substr(start, end - start);
+    start = end + 1;
+    std::size_t equals = entry.find('=');
+    if (equals == std::string_view::npos) continue;
+    std::string_view name = entry.substr(0, equals);
+    std::string folder(entry.substr(equals + 1));
+    if (folder.empty()) continue;
+    if (name.size() == 2 && name[1] == ':' && IsDriveLetter(name[0])) {
+      mappings.Drives[UpperDrive(name[0])] = folder;
+    } else {
+      UncEntry unc;
+      if (SplitUnc(name, unc.Server, unc.Share, nullptr)) {
+        unc.Folder = folder;
+        mappings.Shares.push_back(std::move(unc));
+      }
+    }
+  }
+}
+
+std::mutex& MappingMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+Mappings& TheMappings() {
+  static Mappings mappings = [] {
+    Mappings initial;
+    AddFromEnvironment(initial);
+    return initial;
+  }();
+  return mappings;
+}
+
+// Whether the last character (not the trail byte of a double-byte one) is a separator.
+bool EndsWithSeparator(std::string_view path) {
+  const int codePage = GetACP();
+  std::size_t i = 0, last = 0;
+  while (i < path.size()) {
+    last = i;
+    i += CharLengthAt(path, i, codePage);
+  }
+  return !path.empty() && last == path.size() - 1 && IsSeparator(path.back());
+}
+
+std::string JoinNative(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The entry of folder whose name equals name without regard to case; the smallest such name
+// when a case-sensitive file system holds several, so that the answer does not vary.
+std::optional<std::string> FindCaseless(const std::string& folder, const std::string& name) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()), ::closedir);
+  if (!dir) return std::nullopt;
+  const WideString wanted = Utf8ToUtf16(name);
+  std::optional<std::string> best;
+  while (dirent* entry = ::readdir(dir.get())) {
+    std::string candidate = entry->d_name;
+    if (candidate == "." || candidate == "..") continue;
+    if (!SameTextOrdinal(Utf8ToUtf16(candidate), wanted)) continue;
+    if (!best || candidate < *best) best = candidate;
+  }
+  return best;
+}
+
+std::optional<std::string> ResolveOnDisk(std::string root, std::string_view rest, bool trailingSeparator) {
+  std::vector<std::string> resolved;
+  for (auto& part : SplitComponents(rest)) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!resolved.empty()) resolved.pop_back();
+      continue;
+    }
+    resolved.push_back(AnsiToUtf8(part));
+  }
+  std::string current = std::move(root);
+  bool onDisk = true;
+  for (const auto& part : resolved) {
+    std::string exact = JoinNative(current, part);
+    if (onDisk && !Exists(exact)) {
+      if (auto match = FindCaseless(current, part)) {
+        current = JoinNative(current, *match);
+        continue;
+      }
+      onDisk = false;
+    }
+    current = std::move(exact);
+  }
+  if (current.empty()) current = ".";
+  if (trailingSeparator && current.back() != '/') current.push_back('/');
+  return current;
+}
+
+std::string CurrentDirectory() {
+  std::error_code error;
+  auto cwd = std::filesystem::current_path(error);
+  return error ? std::string(".") : cwd.string();
+}
+
+bool StatPath(std::string_view path, struct stat& info) {
+  auto mapped = MapPath(path);
+  return mapped && ::stat(mapped->c_str(), &info) == 0;
+}
+
+bool WriteWithMode(std::string_view path, std::string_view bytes, const char* mode) {
+  auto mapped = MapPath(path);
+  if (!mapped) return false;
+  std::FILE* file = std::fopen(mapped->c_str(), mode);
+  if (!file) return false;
+  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  // The file is closed whatever happened; a failed close (the data never reached the disk)
+  // is a failed write too.
+  bool closed = std::fclose(file) == 0;
+  return written && closed;
+}
+
+}  // namespace
+
+void SetDriveMapping(char drive, std::string_view localFolder) {
+  std::lock_guard lock(MappingMutex());
+  TheMappings().Drives[UpperDrive(drive)] = std::string(localFolder);
+}
+
+void RemoveDriveMapping(char drive) {
+  std::lock_guard lock(MappingMutex());
+  TheMappings().Drives.erase(UpperDrive(drive));
+}
+
+std::optional<std::string> DriveMapping(char drive) {
+  std::lock_guard lock(MappingMutex());
+  auto& drives = TheMappings().Drives;
+  auto it = drives.find(UpperDrive(drive));
+  if (it == drives.end()) return std::nullopt;
+  return it->second;
+}
+
+void SetUncMapping(std::string_view uncPrefix, std::string_view localFolder) {
+  UncEntry entry;
+  if (!SplitUnc(uncPrefix, entry.Server, entry.Share, nullptr)) return;
+  entry.Folder = std::string(localFolder);
+  std::lock_guard lock(MappingMutex());
+  auto& shares = TheMappings().Shares;
+  for (auto& existing : shares) {
+    if (SameTextOrdinal(existing.Server, entry.Server) && SameTextOrdinal(existing.Share, entry.Share)) {
+      existing.Folder = entry.Folder;
+      return;
+    }
+  }
+  shares.push_back(std::move(entry));
+}
+
+void ClearPathMappings() {
+  std::lock_guard lock(MappingMutex());
+  TheMappings() = Mappings{};
+}
+
+void ResetPathMappings() {
+  std::lock_guard lock(MappingMutex());
+  Mappings fresh;
+  AddFromEnvironment(fresh);
+  TheMappings() = std::move(fresh);
+}
+
+std::optional<std::string> MapPath(std::string_view path) {
+  if (path.empty()) return std::nullopt;
+  const bool trailing = EndsWithSeparator(path);
+  std::string root;
+  std::string_view rest;
+  if (path.front() == '/') {
+    root = "/";
+    rest = path.substr(1);
+  } else if (path.size() >= 2 && path[1] == ':' && IsDriveLetter(path[0])) {
+    auto folder = DriveMapping(path[0]);
+    if (!folder) return std::nullopt;
+    root = *folder;
+    rest = path.substr(2);
+  } else if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') {
+    std::string server, share;
+    if (!SplitUnc(path, server, share, &rest)) return std::nullopt;
+    std::lock_guard lock(MappingMutex());
+    for (const auto& entry : TheMappings().Shares) {
+      if (SameTextOrdinal(entry.Server, server) && SameTextOrdinal(entry.Share, share)) root = entry.Folder;
+    }
+    if (root.empty()) return std::nullopt;
+  } else if (IsSeparator(path.front())) {
+    auto folder = DriveMapping('C');
+    if (!folder) return std::nullopt;
+    root = *folder;
+    rest = path.substr(1);
+  } else {
+    root = CurrentDirectory();
+    rest = path;
+  }
+  return ResolveOnDisk(std::move(root), rest, trailing);
+}
+
+bool FileExists(std::string_view path) {
+  struct stat info;
+  return StatPath(path, info) && S_ISREG(info.st_mode);
+}
+
+bool DirectoryExists(std::string_view path) {
+  struct stat info;
+  return StatPath(path, info) && S_ISDIR(info.st_mode);
+}
+
+bool ForceDirectories(std::string_view path) {
+  auto mapped = MapPath(path);
+  if (!mapped) return false;
+  std::error_code error;
+  std::filesystem::create_directories(*mapped, error);
+  return std::filesystem::is_directory(*mapped, error);
+}
+
+bool DeleteFile(std::string_view path) {
+  auto mapped = MapPath(path);
+  return mapped && FileExists(path) && ::unlink(mapped->c_str()) == 0;
+}
+
+bool ReadFileBytes(std::string_view path, std::string& bytes) {
+  auto mapped = MapPath(path);
+  if (!mapped) return false;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(mapped->c_str(), "rb"), std::fclose);
+  if (!file) return false;
+  std::string content;
+  char buffer[65536];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) content.append(buffer, n);
+  if (std::ferror(file.get())) return false;
+  bytes = std::move(content);
+  return true;
+}
+
+bool WriteFileBytes(std::string_view path, std::string_view bytes) { return WriteWithMode(path, bytes, "wb"); }
+bool AppendFileBytes(std::string_view path, std::string_view bytes) { return WriteWithMode(path, bytes, "ab"); }
+
+}  // namespace krp
