@@ -49,7 +49,9 @@ TDateTime Now() {
   return SystemNow();
 }
 
-TDateTime Date() { return std::trunc(Now()); }
+TDateTime Date() {
+  return std::trunc(Now());
+}
 
 TDateTime Time() {
   TDateTime now = Now();

@@ -14,7 +14,9 @@ namespace {
 
 thread_local std::string gLastError;
 
-void Fail(std::string message) { gLastError = std::move(message); }
+void Fail(std::string message) {
+  gLastError = std::move(message);
+}
 
 std::string DlError(const std::string& fallback) {
   const char* text = ::dlerror();
@@ -37,7 +39,9 @@ std::optional<std::string> FindLibrary(std::string_view fileName) {
   std::string name(fileName);
   if (name.empty()) return std::nullopt;
   if (LastDelimiter("\\/:", name) != std::string_view::npos) return Existing(name);
-  if (auto beside = Existing(IncludeTrailingPathDelimiter(ExtractFilePath(GetExeFileName())) + name)) return beside;
+  if (auto beside =
+          Existing(IncludeTrailingPathDelimiter(ExtractFilePath(GetExeFileName())) + name))
+    return beside;
   return Existing(name);
 }
 
@@ -82,6 +86,8 @@ bool FreeLibrary(HMODULE library) {
   return true;
 }
 
-std::string LastLibraryError() { return gLastError; }
+std::string LastLibraryError() {
+  return gLastError;
+}
 
 }  // namespace krp

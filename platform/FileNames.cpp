@@ -7,8 +7,12 @@ namespace {
 
 // Separators of a path's form, and the same with the drive colon for the routines that
 // split a name off its folder.
-std::string_view Separators(std::string_view path) { return IsLocalPathForm(path) ? "/\\" : "\\"; }
-std::string_view SeparatorsAndDrive(std::string_view path) { return IsLocalPathForm(path) ? "/\\" : "\\:"; }
+std::string_view Separators(std::string_view path) {
+  return IsLocalPathForm(path) ? "/\\" : "\\";
+}
+std::string_view SeparatorsAndDrive(std::string_view path) {
+  return IsLocalPathForm(path) ? "/\\" : "\\:";
+}
 
 // True when index is the first byte of a character (never the trail byte of a double-byte one).
 bool StartsCharacter(std::string_view text, std::size_t index) {
@@ -25,7 +29,9 @@ bool IsDelimiterAt(std::string_view delimiters, std::string_view text, std::size
 
 }  // namespace
 
-bool IsLocalPathForm(std::string_view path) { return !path.empty() && path.front() == '/'; }
+bool IsLocalPathForm(std::string_view path) {
+  return !path.empty() && path.front() == '/';
+}
 
 std::size_t LastDelimiter(std::string_view delimiters, std::string_view path) {
   const int codePage = GetACP();
@@ -53,7 +59,8 @@ AnsiString ExtractFileDir(std::string_view path) {
   std::size_t i = LastDelimiter(delimiters, path);
   if (i == std::string_view::npos) return {};
   // Keep the separator of a root ("D:\", "/"), drop any other.
-  if (i > 0 && path[i] != ':' && !IsDelimiterAt(delimiters, path, i - 1)) return AnsiString(path.substr(0, i));
+  if (i > 0 && path[i] != ':' && !IsDelimiterAt(delimiters, path, i - 1))
+    return AnsiString(path.substr(0, i));
   return AnsiString(path.substr(0, i + 1));
 }
 
@@ -101,7 +108,8 @@ AnsiString IncludeTrailingPathDelimiter(std::string_view path) {
 }
 
 AnsiString ExcludeTrailingPathDelimiter(std::string_view path) {
-  if (!path.empty() && IsPathDelimiter(path, path.size() - 1)) return AnsiString(path.substr(0, path.size() - 1));
+  if (!path.empty() && IsPathDelimiter(path, path.size() - 1))
+    return AnsiString(path.substr(0, path.size() - 1));
   return AnsiString(path);
 }
 

@@ -18,9 +18,15 @@
 namespace krp {
 namespace {
 
-char UpperDrive(char drive) { return (drive >= 'a' && drive <= 'z') ? static_cast<char>(drive - 'a' + 'A') : drive; }
-bool IsDriveLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+char UpperDrive(char drive) {
+  return (drive >= 'a' && drive <= 'z') ? static_cast<char>(drive - 'a' + 'A') : drive;
+}
+bool IsDriveLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
 
 struct UncEntry {
   std::string Server;
@@ -54,7 +60,8 @@ std::vector<std::string> SplitComponents(std::string_view path) {
 }
 
 // "\\server\share" -> server and share; false when the prefix names no share.
-bool SplitUnc(std::string_view unc, std::string& server, std::string& share, std::string_view* rest) {
+bool SplitUnc(std::string_view unc, std::string& server, std::string& share,
+              std::string_view* rest) {
   if (unc.size() < 2 || unc[0] != '\\' || unc[1] != '\\') return false;
   std::string_view body = unc.substr(2);
   const int codePage = GetACP();
@@ -140,7 +147,8 @@ bool Exists(const std::string& path) {
 // The entry of folder whose name equals name without regard to case; the smallest such name
 // when a case-sensitive file system holds several, so that the answer does not vary.
 std::optional<std::string> FindCaseless(const std::string& folder, const std::string& name) {
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()), ::closedir);
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
+                                          ::closedir);
   if (!dir) return std::nullopt;
   const WideString wanted = Utf8ToUtf16(name);
   std::optional<std::string> best;
@@ -153,7 +161,8 @@ std::optional<std::string> FindCaseless(const std::string& folder, const std::st
   return best;
 }
 
-std::optional<std::string> ResolveOnDisk(std::string root, std::string_view rest, bool trailingSeparator) {
+std::optional<std::string> ResolveOnDisk(std::string root, std::string_view rest,
+                                         bool trailingSeparator) {
   std::vector<std::string> resolved;
   for (auto& part : SplitComponents(rest)) {
     if (part == ".") continue;
@@ -231,7 +240,8 @@ void SetUncMapping(std::string_view uncPrefix, std::string_view localFolder) {
   std::lock_guard lock(MappingMutex());
   auto& shares = TheMappings().Shares;
   for (auto& existing : shares) {
-    if (SameTextOrdinal(existing.Server, entry.Server) && SameTextOrdinal(existing.Share, entry.Share)) {
+    if (SameTextOrdinal(existing.Server, entry.Server) &&
+        SameTextOrdinal(existing.Share, entry.Share)) {
       existing.Folder = entry.Folder;
       return;
     }
@@ -269,7 +279,8 @@ std::optional<std::string> MapPath(std::string_view path) {
     if (!SplitUnc(path, server, share, &rest)) return std::nullopt;
     std::lock_guard lock(MappingMutex());
     for (const auto& entry : TheMappings().Shares) {
-      if (SameTextOrdinal(entry.Server, server) && SameTextOrdinal(entry.Share, share)) root = entry.Folder;
+      if (SameTextOrdinal(entry.Server, server) && SameTextOrdinal(entry.Share, share))
+        root = entry.Folder;
     }
     if (root.empty()) return std::nullopt;
   } else if (IsSeparator(path.front())) {
@@ -310,7 +321,8 @@ bool DeleteFile(std::string_view path) {
 bool ReadFileBytes(std::string_view path, std::string& bytes) {
   auto mapped = MapPath(path);
   if (!mapped) return false;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(mapped->c_str(), "rb"), std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(mapped->c_str(), "rb"),
+                                                       std::fclose);
   if (!file) return false;
   std::string content;
   char buffer[65536];
@@ -321,7 +333,11 @@ bool ReadFileBytes(std::string_view path, std::string& bytes) {
   return true;
 }
 
-bool WriteFileBytes(std::string_view path, std::string_view bytes) { return WriteWithMode(path, bytes, "wb"); }
-bool AppendFileBytes(std::string_view path, std::string_view bytes) { return WriteWithMode(path, bytes, "ab"); }
+bool WriteFileBytes(std::string_view path, std::string_view bytes) {
+  return WriteWithMode(path, bytes, "wb");
+}
+bool AppendFileBytes(std::string_view path, std::string_view bytes) {
+  return WriteWithMode(path, bytes, "ab");
+}
 
 }  // namespace krp

@@ -46,7 +46,7 @@ bool DeleteFile(std::string_view path);
 
 // Whole-file reads and writes; false when the file cannot be opened, read or written.
 bool ReadFileBytes(std::string_view path, std::string& bytes);
-bool WriteFileBytes(std::string_view path, std::string_view bytes);  // creates or replaces
+bool WriteFileBytes(std::string_view path, std::string_view bytes);   // creates or replaces
 bool AppendFileBytes(std::string_view path, std::string_view bytes);  // creates when missing
 
 }  // namespace krp

@@ -12,7 +12,9 @@ namespace krp {
 namespace {
 
 // The profile calls count these as blanks: white space, and ^Z (an old end-of-file mark).
-bool IsProfileSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == 0x1A; }
+bool IsProfileSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == 0x1A;
+}
 
 std::string_view TrimSpace(std::string_view text) {
   while (!text.empty() && IsProfileSpace(text.front())) text.remove_prefix(1);
@@ -60,7 +62,8 @@ struct Profile {
     return false;
   }
 
-  const Line* FindEntry(std::string_view section, std::string_view ident, std::size_t* index = nullptr) const {
+  const Line* FindEntry(std::string_view section, std::string_view ident,
+                        std::size_t* index = nullptr) const {
     std::size_t begin = 0, end = 0;
     std::string_view wanted = TrimSpace(ident);
     if (wanted.empty() || !FindSection(section, begin, end)) return nullptr;
@@ -76,7 +79,8 @@ struct Profile {
 };
 
 std::string AsAnsi(std::string bytes) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) return Utf8ToAnsi(std::string_view(bytes).substr(3), GetACP());
+  if (bytes.starts_with("\xEF\xBB\xBF"))
+    return Utf8ToAnsi(std::string_view(bytes).substr(3), GetACP());
   if (bytes.starts_with("\xFF\xFE")) {
     WideString text;
     for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
@@ -130,7 +134,8 @@ Profile Load(std::string_view fileName) {
 
 // A value in a pair of the same quotes loses them.
 std::string Unquoted(const std::string& value) {
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front())
     return value.substr(1, value.size() - 2);
   return value;
 }
@@ -142,13 +147,15 @@ std::string WithoutTrailingBlanks(std::string_view text) {
 
 }  // namespace
 
-AnsiString TIniFile::ReadString(std::string_view section, std::string_view ident, std::string_view fallback) const {
+AnsiString TIniFile::ReadString(std::string_view section, std::string_view ident,
+                                std::string_view fallback) const {
   Profile profile = Load(fileName_);
   if (const Line* entry = profile.FindEntry(section, ident)) return Unquoted(*entry->Value);
   return WithoutTrailingBlanks(fallback);
 }
 
-std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view ident, std::int32_t fallback) const {
+std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view ident,
+                                   std::int32_t fallback) const {
   return StrToIntDef(ReadString(section, ident, ""), fallback);
 }
 
@@ -163,7 +170,8 @@ std::vector<AnsiString> TIniFile::ReadSection(std::string_view section) const {
   if (!profile.FindSection(section, begin, end)) return names;
   for (std::size_t i = begin; i < end; ++i) {
     const Line& line = profile.Lines[i];
-    if (line.Type != Line::Entry || !line.Value || line.Name.empty() || line.Name.front() == ';') continue;
+    if (line.Type != Line::Entry || !line.Value || line.Name.empty() || line.Name.front() == ';')
+      continue;
     names.push_back(line.Name);
   }
   return names;
@@ -179,7 +187,8 @@ std::vector<AnsiString> TIniFile::ReadSections() const {
 
 std::vector<AnsiString> TIniFile::ReadSectionValues(std::string_view section) const {
   std::vector<AnsiString> lines;
-  for (const auto& name : ReadSection(section)) lines.push_back(name + "=" + ReadString(section, name, ""));
+  for (const auto& name : ReadSection(section))
+    lines.push_back(name + "=" + ReadString(section, name, ""));
   return lines;
 }
 
@@ -193,7 +202,8 @@ bool TIniFile::ValueExists(std::string_view section, std::string_view ident) con
   return Load(fileName_).FindEntry(section, ident) != nullptr;
 }
 
-void TIniFile::WriteString(std::string_view section, std::string_view ident, std::string_view value) {
+void TIniFile::WriteString(std::string_view section, std::string_view ident,
+                           std::string_view value) {
   Profile profile = Load(fileName_);
   std::string entry = std::string(TrimSpace(ident)) + "=" + std::string(TrimSpace(value));
   std::size_t index = 0, begin = 0, end = 0;

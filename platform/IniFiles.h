@@ -31,9 +31,11 @@ class TIniFile {
   explicit TIniFile(std::string_view fileName) : fileName_(fileName) {}
   const AnsiString& FileName() const { return fileName_; }
 
-  AnsiString ReadString(std::string_view section, std::string_view ident, std::string_view fallback) const;
+  AnsiString ReadString(std::string_view section, std::string_view ident,
+                        std::string_view fallback) const;
   // A decimal integer (no hexadecimal forms), else fallback.
-  std::int32_t ReadInteger(std::string_view section, std::string_view ident, std::int32_t fallback) const;
+  std::int32_t ReadInteger(std::string_view section, std::string_view ident,
+                           std::int32_t fallback) const;
   // An integer, non-zero meaning true, else fallback.
   bool ReadBool(std::string_view section, std::string_view ident, bool fallback) const;
   // The key names of a section, in file order.

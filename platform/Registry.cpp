@@ -30,7 +30,7 @@ struct RegistryValue {
 
 struct RegistryNode {
   WideString Name;
-  std::vector<RegistryValue> Values;   // in the order they were written
+  std::vector<RegistryValue> Values;  // in the order they were written
   std::vector<RegistryNode> SubKeys;  // in the registry's order: by upper-cased name
 
   RegistryNode* FindSubKey(std::u16string_view name) {
@@ -44,14 +44,16 @@ struct RegistryNode {
   RegistryNode& SubKey(std::u16string_view name) {
     if (auto* found = FindSubKey(name)) return *found;
     WideString upper = WideUpperCase(name);
-    auto at = std::find_if(SubKeys.begin(), SubKeys.end(),
-                           [&](const RegistryNode& key) { return WideUpperCase(key.Name) > upper; });
+    auto at = std::find_if(SubKeys.begin(), SubKeys.end(), [&](const RegistryNode& key) {
+      return WideUpperCase(key.Name) > upper;
+    });
     RegistryNode created;
     created.Name = WideString(name);
     return *SubKeys.insert(at, std::move(created));
   }
   void RemoveSubKey(std::u16string_view name) {
-    std::erase_if(SubKeys, [&](const RegistryNode& key) { return SameTextOrdinal(key.Name, name); });
+    std::erase_if(SubKeys,
+                  [&](const RegistryNode& key) { return SameTextOrdinal(key.Name, name); });
   }
   const RegistryValue* FindValue(std::u16string_view name) const {
     for (const auto& value : Values)
@@ -68,7 +70,8 @@ struct RegistryNode {
     Values.push_back(std::move(value));
   }
   void RemoveValue(std::u16string_view name) {
-    std::erase_if(Values, [&](const RegistryValue& value) { return SameTextOrdinal(value.Name, name); });
+    std::erase_if(Values,
+                  [&](const RegistryValue& value) { return SameTextOrdinal(value.Name, name); });
   }
 };
 
@@ -93,15 +96,17 @@ namespace {
 const char16_t kHeader4[] = u"REGEDIT4";
 const char16_t kHeader5[] = u"Windows Registry Editor Version 5.00";
 
-bool StartsWith(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view bytes, std::string_view prefix) {
+  return bytes.substr(0, prefix.size()) == prefix;
+}
 
 std::optional<WideString> StrictUtf8(std::string_view bytes) {
   if (bytes.empty()) return WideString();
   WideString out(bytes.size() + 1, u'\0');
   int32_t length = 0;
   UErrorCode status = U_ZERO_ERROR;
-  u_strFromUTF8(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &length, bytes.data(),
-                static_cast<int32_t>(bytes.size()), &status);
+  u_strFromUTF8(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &length,
+                bytes.data(), static_cast<int32_t>(bytes.size()), &status);
   if (U_FAILURE(status)) return std::nullopt;
   out.resize(static_cast<std::size_t>(length));
   return out;
@@ -131,7 +136,9 @@ WideString DecodeScript(std::string_view bytes) {
   return AnsiToUnicode(bytes);
 }
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+bool IsBlank(char16_t c) {
+  return c == u' ' || c == u'\t';
+}
 
 std::u16string_view TrimBlanks(std::u16string_view text) {
   while (!text.empty() && (IsBlank(text.front()) || text.front() == u'\r')) text.remove_prefix(1);
@@ -162,8 +169,10 @@ std::optional<HKEY> RootNamed(std::u16string_view name) {
     const char16_t* Short;
     HKEY Key;
   } static const roots[] = {
-      {u"HKEY_LOCAL_MACHINE", u"HKLM", HKEY_LOCAL_MACHINE}, {u"HKEY_CURRENT_USER", u"HKCU", HKEY_CURRENT_USER},
-      {u"HKEY_CLASSES_ROOT", u"HKCR", HKEY_CLASSES_ROOT},   {u"HKEY_USERS", u"HKU", HKEY_USERS},
+      {u"HKEY_LOCAL_MACHINE", u"HKLM", HKEY_LOCAL_MACHINE},
+      {u"HKEY_CURRENT_USER", u"HKCU", HKEY_CURRENT_USER},
+      {u"HKEY_CLASSES_ROOT", u"HKCR", HKEY_CLASSES_ROOT},
+      {u"HKEY_USERS", u"HKU", HKEY_USERS},
       {u"HKEY_CURRENT_CONFIG", u"HKCC", HKEY_CURRENT_CONFIG},
   };
   for (const auto& root : roots)
@@ -180,7 +189,8 @@ std::optional<std::vector<WideString>> SplitKeyPath(std::u16string_view path) {
   std::size_t start = 0;
   while (true) {
     std::size_t end = path.find(u'\\', start);
-    std::u16string_view part = path.substr(start, end == std::u16string_view::npos ? end : end - start);
+    std::u16string_view part =
+        path.substr(start, end == std::u16string_view::npos ? end : end - start);
     if (part.empty()) return std::nullopt;
     parts.emplace_back(part);
     if (end == std::u16string_view::npos) break;
@@ -229,7 +239,8 @@ std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::u16string_view text)
   std::size_t start = 0;
   while (true) {
     std::size_t end = text.find(u',', start);
-    std::u16string_view piece = TrimBlanks(text.substr(start, end == std::u16string_view::npos ? end : end - start));
+    std::u16string_view piece =
+        TrimBlanks(text.substr(start, end == std::u16string_view::npos ? end : end - start));
     if (piece.empty() && end == std::u16string_view::npos) break;  // a trailing comma
     auto value = ParseHexNumber(piece, 2);
     if (!value) return std::nullopt;
@@ -272,7 +283,8 @@ std::vector<std::uint8_t> StringBytesAsUtf16(const std::vector<std::uint8_t>& ra
   std::size_t start = 0;
   while (start <= bytes.size()) {
     std::size_t end = bytes.find('\0', start);
-    std::string_view piece = std::string_view(bytes).substr(start, end == std::string::npos ? end : end - start);
+    std::string_view piece =
+        std::string_view(bytes).substr(start, end == std::string::npos ? end : end - start);
     AppendUtf16Le(data, AnsiToUnicode(piece));
     if (end == std::string::npos) break;
     AppendUtf16Le(data, std::u16string_view(u"\0", 1));
@@ -301,7 +313,8 @@ class ScriptReader {
     for (++i; i < lines.size(); ++i) {
       WideString line(TrimBlanks(lines[i]));
       // Long data is continued on the next line after a final backslash.
-      while (!line.empty() && line.front() != u';' && line.back() == u'\\' && i + 1 < lines.size()) {
+      while (!line.empty() && line.front() != u';' && line.back() == u'\\' &&
+             i + 1 < lines.size()) {
         line.pop_back();
         line += TrimBlanks(lines[++i]);
       }
@@ -332,12 +345,14 @@ class ScriptReader {
     std::size_t separator = path.find(u'\\');
     auto root = RootNamed(path.substr(0, separator));
     if (!root) return;
-    auto parts = SplitKeyPath(separator == std::u16string_view::npos ? std::u16string_view() : path.substr(separator + 1));
+    auto parts = SplitKeyPath(separator == std::u16string_view::npos ? std::u16string_view()
+                                                                     : path.substr(separator + 1));
     if (!parts) return;
     RegistryNode* node = &hive_.Root(*root);
     if (remove) {
       if (parts->empty()) return;  // a root key cannot be deleted
-      for (std::size_t k = 0; k + 1 < parts->size() && node; ++k) node = node->FindSubKey((*parts)[k]);
+      for (std::size_t k = 0; k + 1 < parts->size() && node; ++k)
+        node = node->FindSubKey((*parts)[k]);
       if (node) node->RemoveSubKey(parts->back());
       return;
     }
@@ -372,7 +387,8 @@ class ScriptReader {
       auto number = ParseHexNumber(TrimBlanks(data.substr(6)), 8);
       if (!number) return;
       value.Kind = REG_DWORD;
-      for (int shift = 0; shift < 32; shift += 8) value.Data.push_back(static_cast<std::uint8_t>(*number >> shift));
+      for (int shift = 0; shift < 32; shift += 8)
+        value.Data.push_back(static_cast<std::uint8_t>(*number >> shift));
     } else if (StartsWithCaseless(data, u"hex:")) {
       auto bytes = ParseHexBytes(data.substr(4));
       if (!bytes) return;
@@ -385,8 +401,9 @@ class ScriptReader {
       auto bytes = ParseHexBytes(data.substr(close + 2));
       if (!kind || !bytes) return;
       value.Kind = *kind;
-      value.Data = (*kind == REG_EXPAND_SZ || *kind == REG_MULTI_SZ) ? StringBytesAsUtf16(*bytes, ansi_)
-                                                                      : std::move(*bytes);
+      value.Data = (*kind == REG_EXPAND_SZ || *kind == REG_MULTI_SZ)
+                       ? StringBytesAsUtf16(*bytes, ansi_)
+                       : std::move(*bytes);
     } else {
       return;
     }
@@ -420,7 +437,8 @@ std::shared_ptr<const RegistryHive> Snapshot() {
 bool Apply(std::string_view bytes, std::string* error, bool replace) {
   auto& registry = TheRegistry();
   std::lock_guard lock(registry.Mutex);
-  auto hive = replace ? std::make_shared<RegistryHive>() : std::make_shared<RegistryHive>(*registry.Hive);
+  auto hive =
+      replace ? std::make_shared<RegistryHive>() : std::make_shared<RegistryHive>(*registry.Hive);
   if (!ScriptReader(*hive).Read(bytes, error)) return false;
   registry.Hive = std::move(hive);
   return true;
@@ -437,7 +455,8 @@ bool ApplyFile(std::string_view path, std::string* error, bool replace) {
 
 WideString DecodeUtf16Le(const std::vector<std::uint8_t>& data) {
   WideString out;
-  for (std::size_t i = 0; i + 1 < data.size(); i += 2) out.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+  for (std::size_t i = 0; i + 1 < data.size(); i += 2)
+    out.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
   return out;
 }
 
@@ -449,10 +468,18 @@ WideString DecodeUtf16Le(const std::vector<std::uint8_t>& data) {
 
 }  // namespace
 
-bool LoadRegistryFile(std::string_view path, std::string* error) { return ApplyFile(path, error, true); }
-bool LoadRegistryText(std::string_view bytes, std::string* error) { return Apply(bytes, error, true); }
-bool ImportRegistryFile(std::string_view path, std::string* error) { return ApplyFile(path, error, false); }
-bool ImportRegistryText(std::string_view bytes, std::string* error) { return Apply(bytes, error, false); }
+bool LoadRegistryFile(std::string_view path, std::string* error) {
+  return ApplyFile(path, error, true);
+}
+bool LoadRegistryText(std::string_view bytes, std::string* error) {
+  return Apply(bytes, error, true);
+}
+bool ImportRegistryFile(std::string_view path, std::string* error) {
+  return ApplyFile(path, error, false);
+}
+bool ImportRegistryText(std::string_view bytes, std::string* error) {
+  return Apply(bytes, error, false);
+}
 
 void ClearRegistry() {
   auto& registry = TheRegistry();
@@ -505,7 +532,9 @@ bool TRegistry::OpenKeyReadOnly(std::string_view key) {
   return true;
 }
 
-bool TRegistry::OpenKey(std::string_view key, bool /*canCreate*/) { return OpenKeyReadOnly(key); }
+bool TRegistry::OpenKey(std::string_view key, bool /*canCreate*/) {
+  return OpenKeyReadOnly(key);
+}
 
 void TRegistry::CloseKey() {
   current_ = nullptr;
@@ -513,9 +542,13 @@ void TRegistry::CloseKey() {
   hive_.reset();
 }
 
-bool TRegistry::KeyExists(std::string_view key) const { return Resolve(key).Node != nullptr; }
+bool TRegistry::KeyExists(std::string_view key) const {
+  return Resolve(key).Node != nullptr;
+}
 
-bool TRegistry::HasSubKeys() const { return current_ && !current_->SubKeys.empty(); }
+bool TRegistry::HasSubKeys() const {
+  return current_ && !current_->SubKeys.empty();
+}
 
 bool TRegistry::ValueExists(std::string_view name) const {
   return current_ && current_->FindValue(AnsiToUnicode(name)) != nullptr;
@@ -525,18 +558,24 @@ TRegDataType TRegistry::GetDataType(std::string_view name) const {
   const RegistryValue* value = current_ ? current_->FindValue(AnsiToUnicode(name)) : nullptr;
   if (!value) return rdUnknown;
   switch (value->Kind) {
-    case REG_SZ: return rdString;
-    case REG_EXPAND_SZ: return rdExpandString;
-    case REG_DWORD: return rdInteger;
-    case REG_BINARY: return rdBinary;
-    default: return rdUnknown;
+    case REG_SZ:
+      return rdString;
+    case REG_EXPAND_SZ:
+      return rdExpandString;
+    case REG_DWORD:
+      return rdInteger;
+    case REG_BINARY:
+      return rdBinary;
+    default:
+      return rdUnknown;
   }
 }
 
 AnsiString TRegistry::ReadString(std::string_view name) const {
   const RegistryValue* value = current_ ? current_->FindValue(AnsiToUnicode(name)) : nullptr;
   if (!value) return {};
-  if (value->Kind != REG_SZ && value->Kind != REG_EXPAND_SZ) Raise("Invalid data type for '%s'", name);
+  if (value->Kind != REG_SZ && value->Kind != REG_EXPAND_SZ)
+    Raise("Invalid data type for '%s'", name);
   WideString text = DecodeUtf16Le(value->Data);
   if (auto zero = text.find(u'\0'); zero != WideString::npos) text.resize(zero);
   return UnicodeToAnsi(text);
@@ -545,7 +584,8 @@ AnsiString TRegistry::ReadString(std::string_view name) const {
 std::int32_t TRegistry::ReadInteger(std::string_view name) const {
   const RegistryValue* value = current_ ? current_->FindValue(AnsiToUnicode(name)) : nullptr;
   if (!value) Raise("Failed to get data for '%s'", name);
-  if (value->Kind != REG_DWORD || value->Data.size() != 4) Raise("Invalid data type for '%s'", name);
+  if (value->Kind != REG_DWORD || value->Data.size() != 4)
+    Raise("Invalid data type for '%s'", name);
   std::uint32_t number = 0;
   for (int k = 3; k >= 0; --k) number = (number << 8) | value->Data[static_cast<std::size_t>(k)];
   return static_cast<std::int32_t>(number);
@@ -561,7 +601,8 @@ std::vector<AnsiString> TRegistry::ReadMultiString(std::string_view name) const 
   while (start < text.size()) {
     std::size_t end = text.find(u'\0', start);
     if (end == start) break;  // the empty string that ends the list
-    strings.push_back(UnicodeToAnsi(std::u16string_view(text).substr(start, end == WideString::npos ? end : end - start)));
+    strings.push_back(UnicodeToAnsi(
+        std::u16string_view(text).substr(start, end == WideString::npos ? end : end - start)));
     if (end == WideString::npos) break;
     start = end + 1;
   }

@@ -43,7 +43,8 @@ std::string LoginName() {
   std::vector<char> buffer(16384);
   passwd entry{};
   passwd* result = nullptr;
-  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result && result->pw_name)
+  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result &&
+      result->pw_name)
     return result->pw_name;
   if (const char* user = std::getenv("USER")) return user;
   return {};
@@ -85,7 +86,9 @@ bool GetUserName(AnsiString& name, std::uint32_t bufferChars) {
   return true;
 }
 
-void SetUserNameOverride(std::optional<AnsiString> name) { Write(&Overrides::UserName, std::move(name)); }
+void SetUserNameOverride(std::optional<AnsiString> name) {
+  Write(&Overrides::UserName, std::move(name));
+}
 
 AnsiString GetModuleFileName(const void* address, std::size_t bufferChars) {
   if (!address) return Truncated(GetExeFileName(), bufferChars);

@@ -20,8 +20,12 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char AsciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // The platform maps letters one to one (no "SS" for sharp s), so the simple mappings.
 WideString MapCodePoints(std::u16string_view text, UChar32 (*map)(UChar32)) {
@@ -44,7 +48,8 @@ WideString MapCodePoints(std::u16string_view text, UChar32 (*map)(UChar32)) {
 
 // One character at a time, so that bytes which are not valid characters of the code page,
 // and characters whose other case the code page lacks, stay exactly as they were.
-AnsiString MapAnsi(std::string_view text, int codePage, UChar32 (*map)(UChar32), char (*ascii)(char)) {
+AnsiString MapAnsi(std::string_view text, int codePage, UChar32 (*map)(UChar32),
+                   char (*ascii)(char)) {
   AnsiString out;
   out.reserve(text.size());
   std::size_t i = 0;
@@ -78,8 +83,8 @@ WideString Folded(std::u16string_view text) {
   WideString out(text.size() * 3 + 1, u'\0');
   UErrorCode status = U_ZERO_ERROR;
   int32_t n = u_strFoldCase(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
-                            reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()),
-                            U_FOLD_CASE_DEFAULT, &status);
+                            reinterpret_cast<const UChar*>(text.data()),
+                            static_cast<int32_t>(text.size()), U_FOLD_CASE_DEFAULT, &status);
   if (U_FAILURE(status)) return WideString(text);
   out.resize(static_cast<std::size_t>(n));
   return out;
@@ -87,12 +92,17 @@ WideString Folded(std::u16string_view text) {
 
 const char* CollationLocaleFor(int codePage) {
   switch (codePage) {
-    case 950: return "zh_TW";
+    case 950:
+      return "zh_TW";
     case 936:
-    case 54936: return "zh_CN";
-    case 932: return "ja_JP";
-    case 949: return "ko_KR";
-    default: return "en_US";
+    case 54936:
+      return "zh_CN";
+    case 932:
+      return "ja_JP";
+    case 949:
+      return "ko_KR";
+    default:
+      return "en_US";
   }
 }
 
@@ -108,7 +118,8 @@ const UCollator* CollatorFor(int codePage) {
   auto it = collators.find(codePage);
   if (it == collators.end()) {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UCollator, CollatorCloser> collator(ucol_open(CollationLocaleFor(codePage), &status));
+    std::unique_ptr<UCollator, CollatorCloser> collator(
+        ucol_open(CollationLocaleFor(codePage), &status));
     if (U_FAILURE(status)) collator.reset();
     if (collator) ucol_setStrength(collator.get(), UCOL_TERTIARY);
     it = collators.emplace(codePage, std::move(collator)).first;
@@ -116,35 +127,53 @@ const UCollator* CollatorFor(int codePage) {
   return it->second.get();
 }
 
-int Sign(int value) { return (value > 0) - (value < 0); }
+int Sign(int value) {
+  return (value > 0) - (value < 0);
+}
 
 int Collate(std::u16string_view a, std::u16string_view b) {
   const UCollator* collator = CollatorFor(GetACP());
   if (!collator) return Sign(a.compare(b));
-  UCollationResult r =
-      ucol_strcoll(collator, reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
-                   reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size()));
+  UCollationResult r = ucol_strcoll(
+      collator, reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
+      reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size()));
   return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
 }
 
-int ByteOrder(std::string_view a, std::string_view b) { return Sign(a.compare(b)); }
+int ByteOrder(std::string_view a, std::string_view b) {
+  return Sign(a.compare(b));
+}
 
 }  // namespace
 
-AnsiString AnsiUpperCase(std::string_view text) { return AnsiUpperCase(text, GetACP()); }
+AnsiString AnsiUpperCase(std::string_view text) {
+  return AnsiUpperCase(text, GetACP());
+}
 AnsiString AnsiUpperCase(std::string_view text, int codePage) {
   return MapAnsi(text, codePage, u_toupper, AsciiUpper);
 }
-AnsiString AnsiLowerCase(std::string_view text) { return AnsiLowerCase(text, GetACP()); }
+AnsiString AnsiLowerCase(std::string_view text) {
+  return AnsiLowerCase(text, GetACP());
+}
 AnsiString AnsiLowerCase(std::string_view text, int codePage) {
   return MapAnsi(text, codePage, u_tolower, AsciiLower);
 }
-WideString WideUpperCase(std::u16string_view text) { return MapCodePoints(text, u_toupper); }
-WideString WideLowerCase(std::u16string_view text) { return MapCodePoints(text, u_tolower); }
+WideString WideUpperCase(std::u16string_view text) {
+  return MapCodePoints(text, u_toupper);
+}
+WideString WideLowerCase(std::u16string_view text) {
+  return MapCodePoints(text, u_tolower);
+}
 
-int WideCompareText(std::u16string_view a, std::u16string_view b) { return Collate(Folded(a), Folded(b)); }
-int WideCompareStr(std::u16string_view a, std::u16string_view b) { return Collate(a, b); }
-bool WideSameText(std::u16string_view a, std::u16string_view b) { return WideCompareText(a, b) == 0; }
+int WideCompareText(std::u16string_view a, std::u16string_view b) {
+  return Collate(Folded(a), Folded(b));
+}
+int WideCompareStr(std::u16string_view a, std::u16string_view b) {
+  return Collate(a, b);
+}
+bool WideSameText(std::u16string_view a, std::u16string_view b) {
+  return WideCompareText(a, b) == 0;
+}
 
 int AnsiCompareText(std::string_view a, std::string_view b) {
   return WideCompareText(AnsiToUnicode(a), AnsiToUnicode(b));
@@ -152,13 +181,16 @@ int AnsiCompareText(std::string_view a, std::string_view b) {
 int AnsiCompareStr(std::string_view a, std::string_view b) {
   return WideCompareStr(AnsiToUnicode(a), AnsiToUnicode(b));
 }
-bool AnsiSameText(std::string_view a, std::string_view b) { return AnsiCompareText(a, b) == 0; }
+bool AnsiSameText(std::string_view a, std::string_view b) {
+  return AnsiCompareText(a, b) == 0;
+}
 
 int CompareTextOrdinal(std::u16string_view a, std::u16string_view b) {
   UErrorCode status = U_ZERO_ERROR;
-  int32_t r = u_strCaseCompare(reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
-                               reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size()),
-                               U_FOLD_CASE_DEFAULT, &status);
+  int32_t r =
+      u_strCaseCompare(reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
+                       reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size()),
+                       U_FOLD_CASE_DEFAULT, &status);
   if (U_FAILURE(status)) return Sign(a.compare(b));
   return Sign(r);
 }
@@ -182,7 +214,11 @@ int CompareTextOrdinal(std::string_view a, std::string_view b, int codePage) {
   return r;
 }
 
-bool SameTextOrdinal(std::u16string_view a, std::u16string_view b) { return CompareTextOrdinal(a, b) == 0; }
-bool SameTextOrdinal(std::string_view a, std::string_view b) { return CompareTextOrdinal(a, b, GetACP()) == 0; }
+bool SameTextOrdinal(std::u16string_view a, std::u16string_view b) {
+  return CompareTextOrdinal(a, b) == 0;
+}
+bool SameTextOrdinal(std::string_view a, std::string_view b) {
+  return CompareTextOrdinal(a, b, GetACP()) == 0;
+}
 
 }  // namespace krp

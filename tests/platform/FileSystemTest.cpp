@@ -119,7 +119,8 @@ TEST_F(FileSystemTest, FilesAndFolders) {
 
 TEST_F(FileSystemTest, MappingsStartFromTheEnvironment) {
   testing::TempFolder other;
-  ::setenv("KRP_PATH_MAP", ("x:=" + temp.Path() + ";\\\\srv\\share=" + other.Path() + ";junk;Y:=").c_str(), 1);
+  ::setenv("KRP_PATH_MAP",
+           ("x:=" + temp.Path() + ";\\\\srv\\share=" + other.Path() + ";junk;Y:=").c_str(), 1);
   ResetPathMappings();
   ::unsetenv("KRP_PATH_MAP");
   EXPECT_EQ(MapPath("X:\\app"), temp / "App");

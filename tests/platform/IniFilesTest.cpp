@@ -37,42 +37,49 @@ TEST_F(IniFilesTest, MissingFileSectionOrKeyGivesTheDefault) {
   TIniFile ini = Ini("[CodePage]\r\nUICodePage=936\r\n");
   EXPECT_EQ(ini.ReadString("Other", "UICodePage", "950"), "950");
   EXPECT_EQ(ini.ReadString("CodePage", "DBCodePage", "950"), "950");
-  EXPECT_EQ(ini.ReadString("CodePage", "DBCodePage", "x  "), "x");  // trailing blanks of a default go
+  EXPECT_EQ(ini.ReadString("CodePage", "DBCodePage", "x  "),
+            "x");  // trailing blanks of a default go
 }
 
 TEST_F(IniFilesTest, ValuesAsTheProfileCallsReadThem) {
-  TIniFile ini = Ini(
-      "; comment\r\n"
-      "  [ Server Information ]  \r\n"
-      "  ComputerName  =  host1;host2;  \r\n"
-      "Quoted=\"  spaced  \"\r\n"
-      "Single='x'\r\n"
-      "Mixed=\"x'\r\n"
-      "Lone=\"\r\n"
-      "Empty=\r\n"
-      "Inner=a=b\r\n"
-      "\tTabbed\t=\tv\t\r\n");
+  TIniFile ini =
+      Ini("; comment\r\n"
+          "  [ Server Information ]  \r\n"
+          "  ComputerName  =  host1;host2;  \r\n"
+          "Quoted=\"  spaced  \"\r\n"
+          "Single='x'\r\n"
+          "Mixed=\"x'\r\n"
+          "Lone=\"\r\n"
+          "Empty=\r\n"
+          "Inner=a=b\r\n"
+          "\tTabbed\t=\tv\t\r\n");
   struct Case {
     const char* key;
     const char* expected;
   } cases[] = {
-      {"computername", "host1;host2;"}, {"  ComputerName ", "host1;host2;"},
-      {"Quoted", "  spaced  "},         {"Single", "x"},
-      {"Mixed", "\"x'"},                {"Lone", "\""},
-      {"Empty", ""},                    {"Inner", "a=b"},
-      {"Tabbed", "v"},                  {"Missing", "dflt"},
+      {"computername", "host1;host2;"},
+      {"  ComputerName ", "host1;host2;"},
+      {"Quoted", "  spaced  "},
+      {"Single", "x"},
+      {"Mixed", "\"x'"},
+      {"Lone", "\""},
+      {"Empty", ""},
+      {"Inner", "a=b"},
+      {"Tabbed", "v"},
+      {"Missing", "dflt"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ini.ReadString("SERVER information", c.key, "dflt"), c.expected) << c.key;
+  for (const auto& c : cases)
+    EXPECT_EQ(ini.ReadString("SERVER information", c.key, "dflt"), c.expected) << c.key;
 }
 
 TEST_F(IniFilesTest, FirstEntryOfAKeyAndFirstSectionOfANameWin) {
-  TIniFile ini = Ini(
-      "[WorkDLLPath]\n"
-      "Lib=C:\\X\n"
-      "Other=\\Lib\n"
-      "LIB=D:\\Second\n"
-      "[workdllpath]\n"
-      "Late=never seen\n");
+  TIniFile ini =
+      Ini("[WorkDLLPath]\n"
+          "Lib=C:\\X\n"
+          "Other=\\Lib\n"
+          "LIB=D:\\Second\n"
+          "[workdllpath]\n"
+          "Late=never seen\n");
   EXPECT_EQ(ini.ReadString("WorkDLLPath", "lib", ""), "C:\\X");
   EXPECT_EQ(ini.ReadString("WorkDLLPath", "Late", "none"), "none");
   EXPECT_EQ(ini.ReadSection("WorkDLLPath"), (std::vector<AnsiString>{"Lib", "Other", "LIB"}));
@@ -81,17 +88,17 @@ TEST_F(IniFilesTest, FirstEntryOfAKeyAndFirstSectionOfANameWin) {
 }
 
 TEST_F(IniFilesTest, MalformedLinesAreNoKeys) {
-  TIniFile ini = Ini(
-      "Before=any section\n"
-      "[WorkDLLPath]\n"
-      "NoEquals\n"
-      ";Commented=x\n"
-      "=no name\n"
-      "[Unclosed\n"  // no "]" and no "=": neither section nor key
-      "[Half=open\n"  // no "]": a key
-      "Real=1\n"
-      "\n"
-      "[Next]\n");
+  TIniFile ini =
+      Ini("Before=any section\n"
+          "[WorkDLLPath]\n"
+          "NoEquals\n"
+          ";Commented=x\n"
+          "=no name\n"
+          "[Unclosed\n"   // no "]" and no "=": neither section nor key
+          "[Half=open\n"  // no "]": a key
+          "Real=1\n"
+          "\n"
+          "[Next]\n");
   EXPECT_EQ(ini.ReadSection("WorkDLLPath"), (std::vector<AnsiString>{"[Half", "Real"}));
   EXPECT_EQ(ini.ReadString("WorkDLLPath", "NoEquals", "dflt"), "dflt");
   EXPECT_EQ(ini.ReadString("WorkDLLPath", "", "dflt"), "dflt");
@@ -132,7 +139,8 @@ TEST_F(IniFilesTest, WritingReplacesTheFirstEntryOrAddsOne) {
   ini.WriteString("a", "k", " 3");
   ini.WriteString("A", "New", "n");
   ini.WriteString("C", "Z", "z");
-  EXPECT_EQ(temp.Read("App/VantorC.ini"), "[A]\r\nK=3\r\nK=2\r\nNew=n\r\n\r\n[B]\r\nX=y\r\n\r\n[C]\r\nZ=z\r\n");
+  EXPECT_EQ(temp.Read("App/VantorC.ini"),
+            "[A]\r\nK=3\r\nK=2\r\nNew=n\r\n\r\n[B]\r\nX=y\r\n\r\n[C]\r\nZ=z\r\n");
   TIniFile created("D:\\App\\New\\Created.ini");
   EXPECT_THROW(created.WriteString("S", "K", "v"), EIniFileException);  // its folder is missing
   TIniFile fresh("D:\\App\\Fresh.ini");

@@ -72,8 +72,8 @@ TEST_F(RegistryTest, ReadsVersion5ScriptsInUtf16WithKeysAndValuesInAnyCase) {
   EXPECT_TRUE(reg.ValueExists("PORT"));
   EXPECT_FALSE(reg.ValueExists("Missing"));
   EXPECT_EQ(reg.ReadString("Missing"), "");
-  EXPECT_EQ(reg.GetValueNames(),
-            (std::vector<AnsiString>{"ClientPath", "ProfileType", Big5("客戶"), "", "Port", "Dirs", "Home", "Blob"}));
+  EXPECT_EQ(reg.GetValueNames(), (std::vector<AnsiString>{"ClientPath", "ProfileType", Big5("客戶"),
+                                                          "", "Port", "Dirs", "Home", "Blob"}));
   EXPECT_EQ(reg.GetKeyNames(), (std::vector<AnsiString>{"alpha", "Zeta"}));
   EXPECT_EQ(reg.CurrentPath(), "SOFTWARE\\TAV\\Vantor");
 }
@@ -100,7 +100,8 @@ TEST_F(RegistryTest, EncodingsOfScripts) {
     const char* what;
     std::string bytes;
   } cases[] = {
-      {"UTF-16LE without mark", Utf16LeFile(std::string("Windows Registry Editor Version 5.00") + body, false)},
+      {"UTF-16LE without mark",
+       Utf16LeFile(std::string("Windows Registry Editor Version 5.00") + body, false)},
       {"UTF-8 with mark", "\xEF\xBB\xBFWindows Registry Editor Version 5.00" + body},
       {"UTF-8 without mark", "Windows Registry Editor Version 5.00" + body},
       {"REGEDIT4 in the ANSI code page", "REGEDIT4" + Big5(body)},
@@ -158,9 +159,10 @@ TEST_F(RegistryTest, MalformedLinesAreSkipped) {
 
 TEST_F(RegistryTest, ImportsMergeAndDeleteLoadsReplace) {
   ASSERT_TRUE(LoadRegistryText(Utf16LeFile(kVantor)));
-  ASSERT_TRUE(ImportRegistryText(
-      "REGEDIT4\n[-HKEY_LOCAL_MACHINE\\SOFTWARE\\TAV\\Vantor\\Zeta]\n"
-      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\TAV\\Vantor]\n\"ProfileType\"=-\n\"ClientPath\"=\"E:\\\\\"\n"));
+  ASSERT_TRUE(
+      ImportRegistryText("REGEDIT4\n[-HKEY_LOCAL_MACHINE\\SOFTWARE\\TAV\\Vantor\\Zeta]\n"
+                         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\TAV\\Vantor]\n\"ProfileType\"=-"
+                         "\n\"ClientPath\"=\"E:\\\\\"\n"));
   TRegistry reg;
   reg.SetRootKey(HKEY_LOCAL_MACHINE);
   ASSERT_TRUE(reg.OpenKeyReadOnly("Software\\TAV\\Vantor"));

@@ -29,13 +29,15 @@ TEST_F(SystemInfoTest, UserNameMustFitItsBuffer) {
     std::uint32_t buffer;
     bool fits;
   } cases[] = {
-      {0, 32, true}, {1, 32, true}, {31, 32, true}, {32, 32, false}, {40, 32, false}, {5, 6, true}, {5, 5, false},
+      {0, 32, true},   {1, 32, true}, {31, 32, true}, {32, 32, false},
+      {40, 32, false}, {5, 6, true},  {5, 5, false},
   };
   for (const auto& c : cases) {
     SetUserNameOverride(AnsiString(c.length, 'u'));
     AnsiString name = "previous";
     EXPECT_EQ(GetUserName(name, c.buffer), c.fits) << c.length << " in " << c.buffer;
-    EXPECT_EQ(name, c.fits ? AnsiString(c.length, 'u') : AnsiString()) << c.length << " in " << c.buffer;
+    EXPECT_EQ(name, c.fits ? AnsiString(c.length, 'u') : AnsiString())
+        << c.length << " in " << c.buffer;
   }
   // A Big5 name counts its bytes: 16 characters are 32 bytes.
   AnsiString wide;
@@ -58,8 +60,9 @@ TEST_F(SystemInfoTest, ModuleAndExecutableFileNames) {
   static int inThisProgram = 0;
   EXPECT_EQ(GetModuleFileName(&inThisProgram), exe);
   // The platform is a shared library of its own.
-  EXPECT_EQ(std::filesystem::path(GetModuleFileName(reinterpret_cast<const void*>(&Now))).filename(),
-            "libkrp_platform.so");
+  EXPECT_EQ(
+      std::filesystem::path(GetModuleFileName(reinterpret_cast<const void*>(&Now))).filename(),
+      "libkrp_platform.so");
 
   SetExeFileNameOverride("D:\\Host\\Shell.exe");
   EXPECT_EQ(GetModuleFileName(nullptr), "D:\\Host\\Shell.exe");
@@ -73,7 +76,8 @@ TEST_F(SystemInfoTest, ModuleAndExecutableFileNames) {
 TEST_F(SystemInfoTest, ShellRequestsAreRecorded) {
   EXPECT_TRUE(ShellExecuteVerb("properties", "D:\\Host\\KRPQ07C.dll", 12));
   EXPECT_TRUE(ShellExecuteVerb("open", "x", 0));
-  EXPECT_EQ(ShellRequests(), (std::vector<ShellRequest>{{"properties", "D:\\Host\\KRPQ07C.dll", 12}, {"open", "x", 0}}));
+  EXPECT_EQ(ShellRequests(), (std::vector<ShellRequest>{{"properties", "D:\\Host\\KRPQ07C.dll", 12},
+                                                        {"open", "x", 0}}));
   ClearShellRequests();
   EXPECT_TRUE(ShellRequests().empty());
 }

@@ -24,21 +24,27 @@ class TempFolder {
 
   // The folder, without a final "/".
   const std::string& Path() const { return path_; }
-  std::string operator/(std::string_view relative) const { return path_ + "/" + std::string(relative); }
+  std::string operator/(std::string_view relative) const {
+    return path_ + "/" + std::string(relative);
+  }
 
   // Writes bytes to a file under the folder (UTF-8 relative name), creating its folders.
   std::string Write(std::string_view relative, std::string_view bytes) const {
-    std::filesystem::path file = std::filesystem::path(path_) / std::filesystem::path(std::string(relative));
+    std::filesystem::path file =
+        std::filesystem::path(path_) / std::filesystem::path(std::string(relative));
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return file.string();
   }
   std::string Read(std::string_view relative) const {
-    std::ifstream in(std::filesystem::path(path_) / std::filesystem::path(std::string(relative)), std::ios::binary);
+    std::ifstream in(std::filesystem::path(path_) / std::filesystem::path(std::string(relative)),
+                     std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   std::string MakeFolder(std::string_view relative) const {
-    std::filesystem::path folder = std::filesystem::path(path_) / std::filesystem::path(std::string(relative));
+    std::filesystem::path folder =
+        std::filesystem::path(path_) / std::filesystem::path(std::string(relative));
     std::filesystem::create_directories(folder);
     return folder.string();
   }

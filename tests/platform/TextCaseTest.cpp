@@ -26,8 +26,11 @@ TEST_F(TextCaseTest, AnsiUpperCaseChangesWholeCharactersOnly) {
       {Big5("兀"), Big5("兀")},
       {Big5("a兀b"), Big5("A兀B")},
       {Big5("α許ａ"), Big5("Α許Ａ")},
-      {"\x81", "\x81"},          // a lone lead byte at the end stays
-      {"a\xFF" "b", "A\xFF" "B"},  // so does a byte that is no character
+      {"\x81", "\x81"},  // a lone lead byte at the end stays
+      {"a\xFF"
+       "b",
+       "A\xFF"
+       "B"},  // so does a byte that is no character
   };
   for (const auto& c : cases) EXPECT_EQ(AnsiUpperCase(c.text), c.upper) << AnsiToUtf8(c.text);
   EXPECT_EQ(AnsiLowerCase(Big5("ΑBC乙")), Big5("αbc乙"));
@@ -42,13 +45,16 @@ TEST_F(TextCaseTest, WideCaseMapsOneToOne) {
 
 TEST_F(TextCaseTest, CompareTextSortsInTheLocaleOfTheCodePage) {
   std::vector<AnsiString> names = {Big5("三"), Big5("一"), Big5("二")};
-  std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return AnsiCompareText(a, b) < 0; });
+  std::sort(names.begin(), names.end(),
+            [](const auto& a, const auto& b) { return AnsiCompareText(a, b) < 0; });
   // Traditional Chinese sorts by stroke count: 一 (1), 二 (2), 三 (3).
   EXPECT_EQ(names, (std::vector<AnsiString>{Big5("一"), Big5("二"), Big5("三")}));
 
   SetACP(CP_GBK);
-  std::vector<AnsiString> gb = {Utf8ToAnsi("一", CP_GBK), Utf8ToAnsi("二", CP_GBK), Utf8ToAnsi("三", CP_GBK)};
-  std::sort(gb.begin(), gb.end(), [](const auto& a, const auto& b) { return AnsiCompareText(a, b) < 0; });
+  std::vector<AnsiString> gb = {Utf8ToAnsi("一", CP_GBK), Utf8ToAnsi("二", CP_GBK),
+                                Utf8ToAnsi("三", CP_GBK)};
+  std::sort(gb.begin(), gb.end(),
+            [](const auto& a, const auto& b) { return AnsiCompareText(a, b) < 0; });
   // Simplified Chinese sorts by reading: er, san, yi.
   EXPECT_EQ(AnsiToUtf8(gb[0]) + AnsiToUtf8(gb[1]) + AnsiToUtf8(gb[2]), "二三一");
 }
