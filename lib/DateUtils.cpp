@@ -1,13 +1,14 @@
 #include "lib/DateUtils.h"
 
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <optional>
 
+#include "platform/Clock.h"
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
 
@@ -158,16 +159,6 @@ std::optional<year_month_day> ShiftDays(year_month_day ymd, int count) {
   return year_month_day{moved};
 }
 
-TDateTime SystemToday() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (localtime_r(&now, &local) == nullptr) return 0;
-  TDateTime today = 0;
-  TryEncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, today);
-  return today;
-}
-
-TodayFunction todayFunction = &SystemToday;
 
 }  // namespace
 
@@ -374,13 +365,7 @@ AnsiString DateFormat::YearMonthTextToYm(std::string_view text) const {
   }
 }
 
-void SetTodayFunction(TodayFunction function) {
-  todayFunction = function != nullptr ? function : &SystemToday;
-}
-
-TDateTime TodayDate() {
-  return std::trunc(todayFunction());
-}
+TDateTime TodayDate() { return Date(); }
 
 AnsiString TodayYmd() {
   return FormatYmd(TodayDate());

@@ -89,12 +89,8 @@ struct DateFormat {
   AnsiString YearMonthTextToYm(std::string_view text) const;
 };
 
-// Where "today" comes from, so that tests and hosts can fix it. The default reads the
-// system clock's local date.
-using TodayFunction = TDateTime (*)();
-// nullptr puts the system clock back.
-void SetTodayFunction(TodayFunction function);
-// Today's date value (whole days) and its "yyyymmdd".
+// Today's date value (whole days) and its "yyyymmdd", from the process clock, so that a
+// fixed clock fixes them too.
 TDateTime TodayDate();
 AnsiString TodayYmd();
 

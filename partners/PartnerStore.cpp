@@ -1,11 +1,12 @@
 #include "partners/PartnerStore.h"
 
+#include "platform/Clock.h"
+
 #include <sqlite3.h>
 
-#include <chrono>
-#include <ctime>
 #include <memory>
 
+#include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/FormatSettings.h"
 #include "platform/SysUtils.h"
@@ -45,21 +46,10 @@ StatementPtr Prepare(sqlite3* db, std::string_view sql, const std::vector<SqlVal
   return statement;
 }
 
-TDateTime LocalNow() {
-  auto now = std::chrono::system_clock::now();
-  std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  auto millis =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  return EncodeDateTime(DateParts{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                  local.tm_hour, local.tm_min, local.tm_sec,
-                                  static_cast<int>(millis)});
-}
 
 }  // namespace
 
-PartnerStore::PartnerStore(const std::string& path) : path_(path), clock_(LocalNow) {
+PartnerStore::PartnerStore(const std::string& path) : path_(path) {
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     std::string message = "cannot open partner database \"" + path +
@@ -172,13 +162,7 @@ std::string PartnerStore::TextOf(const Variant& value) const {
   return AnsiToUtf8(v.AsString());
 }
 
-void PartnerStore::SetClock(std::function<TDateTime()> clock) {
-  clock_ = clock ? std::move(clock) : LocalNow;
-}
-
-TDateTime PartnerStore::Now() const {
-  return clock_();
-}
+TDateTime PartnerStore::Now() const { return krp::Now(); }
 
 std::string PartnerStore::Stamp() const {
   // Fixed separators: the stamp must not follow a host's or a test's process settings.

@@ -74,8 +74,7 @@ class PartnerStore {
   // values through their text form.
   std::string TextOf(const Variant& value) const;
 
-  // The clock the partners stamp records with; local time unless a test fixes it.
-  void SetClock(std::function<TDateTime()> clock);
+  // The process clock, which the partners stamp records with.
   TDateTime Now() const;
   // "yyyy-mm-dd hh:nn:ss.zzz" of Now().
   std::string Stamp() const;
@@ -86,7 +85,6 @@ class PartnerStore {
   std::string path_;
   sqlite3* db_ = nullptr;
   int codePage_ = 950;
-  std::function<TDateTime()> clock_;
 };
 
 }  // namespace krp::partners

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Clock.h"
+
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <limits>
 
 #include "platform/DateTime.h"
@@ -352,33 +353,11 @@ TEST(YearMonthTextToYm, Cases) {
   }
 }
 
-class TodayTest : public ::testing::Test {
- protected:
-  void TearDown() override { SetTodayFunction(nullptr); }
-};
-
-TEST_F(TodayTest, ComesFromTheFixedClock) {
-  SetTodayFunction([] { return EncodeDate(2026, 3, 11) + 0.75; });
+TEST(Today, ComesFromTheProcessClock) {
+  ScopedFixedClock fixed(EncodeDate(2026, 3, 11) + 0.75);
   EXPECT_EQ(TodayDate(), EncodeDate(2026, 3, 11));
   EXPECT_EQ(TodayYmd(), "20260311");
   EXPECT_EQ(FormatDateText(dt_YYMMDD, "/", TodayDate()), "115/03/11");
-}
-
-TEST_F(TodayTest, DefaultsToTheSystemDate) {
-  SetTodayFunction([] { return EncodeDate(2004, 1, 2); });
-  SetTodayFunction(nullptr);
-  auto localYmd = [] {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y%m%d", &local);
-    return std::string(text);
-  };
-  const std::string before = localYmd();
-  const AnsiString today = TodayYmd();
-  const std::string after = localYmd();
-  EXPECT_TRUE(today == before || today == after) << today;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "partners/Partners.h"
+#include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/DateTime.h"
 
@@ -16,12 +17,13 @@ class PartnersTest : public ::testing::Test {
  protected:
   void SetUp() override {
     store_ = std::make_unique<PartnerStore>();
-    store_->SetClock([] { return EncodeDateTime(DateParts{2004, 1, 2, 8, 30, 0, 0}); });
+    FixClock(EncodeDateTime(DateParts{2004, 1, 2, 8, 30, 0, 0}));
     RegisterPartners(*store_);
   }
   void TearDown() override {
     UnregisterPartners();
     store_.reset();
+    ReleaseClock();
   }
 
   Variant Manager() { return CreateOleObject(kWorkCenterManagerProgId); }
