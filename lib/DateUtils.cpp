@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "lib/LibStrs.h"
 #include "platform/Clock.h"
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
@@ -73,20 +74,6 @@ AnsiString Printf(const char* pattern, auto... values) {
   char buffer[96];
   const int n = std::snprintf(buffer, sizeof buffer, pattern, values...);
   return n > 0 ? AnsiString(buffer, static_cast<std::size_t>(n)) : AnsiString();
-}
-
-// The text before the first separator; `rest` keeps what follows it. No separator (or an
-// empty one) takes the whole rest, so cutting again gives empty fields.
-std::string_view CutAt(std::string_view& rest, std::string_view separator) {
-  const auto pos = separator.empty() ? std::string_view::npos : rest.find(separator);
-  if (pos == std::string_view::npos) {
-    const std::string_view field = rest;
-    rest = {};
-    return field;
-  }
-  const std::string_view field = rest.substr(0, pos);
-  rest.remove_prefix(pos + separator.size());
-  return field;
 }
 
 std::int32_t FieldNumber(std::string_view field) {
@@ -208,10 +195,10 @@ AnsiString FormatYearMonthText(int style, std::string_view separator, TDateTime 
 TDateTime ParseDateText(std::string_view text, int style, std::string_view separator) {
   const AnsiString trimmed = Trim(text);
   if (trimmed.empty()) return 0;
-  std::string_view rest = trimmed;
-  const std::int32_t f1 = FieldNumber(CutAt(rest, separator));
-  const std::int32_t f2 = FieldNumber(CutAt(rest, separator));
-  const std::int32_t f3 = FieldNumber(CutAt(rest, separator));
+  AnsiString rest = trimmed;
+  const std::int32_t f1 = FieldNumber(CutField(rest, separator));
+  const std::int32_t f2 = FieldNumber(CutField(rest, separator));
+  const std::int32_t f3 = FieldNumber(CutField(rest, separator));
   if (f1 <= 0 || f2 <= 0 || f3 <= 0 || !IsKnownStyle(style)) return 0;
 
   std::int64_t y = f1, m = f2, d = f3;
@@ -320,10 +307,10 @@ AnsiString DateFormat::GetBlankYearMonth() const {
 AnsiString DateFormat::DateTextToYmd(std::string_view text) const {
   const AnsiString trimmed = Trim(text);
   if (trimmed.empty() || trimmed == Trim(GetBlankDate())) return "";
-  std::string_view rest = trimmed;
-  const std::int64_t f1 = FieldNumber(CutAt(rest, Separator));
-  const std::int64_t f2 = FieldNumber(CutAt(rest, Separator));
-  const std::int64_t f3 = FieldNumber(CutAt(rest, Separator));
+  AnsiString rest = trimmed;
+  const std::int64_t f1 = FieldNumber(CutField(rest, Separator));
+  const std::int64_t f2 = FieldNumber(CutField(rest, Separator));
+  const std::int64_t f3 = FieldNumber(CutField(rest, Separator));
   if (f1 == kNotANumber || f2 == kNotANumber || f3 == kNotANumber) return AnsiString(text);
   // The year has no leading zeros: a two-digit Western year cannot pass as a "yyyymmdd".
   constexpr const char* pattern = "%lld%.2lld%.2lld";
@@ -345,10 +332,10 @@ AnsiString DateFormat::DateTextToYmd(std::string_view text) const {
 AnsiString DateFormat::YearMonthTextToYm(std::string_view text) const {
   const AnsiString trimmed = Trim(text);
   if (trimmed.empty() || trimmed == Trim(GetBlankYearMonth())) return "";
-  std::string_view rest = trimmed;
+  AnsiString rest = trimmed;
   // Sixteen bits, as the fields were always held: -1 ("not a number") is 65535.
-  const std::uint16_t f1 = static_cast<std::uint16_t>(FieldNumber(CutAt(rest, Separator)));
-  const std::uint16_t f2 = static_cast<std::uint16_t>(FieldNumber(CutAt(rest, Separator)));
+  const std::uint16_t f1 = static_cast<std::uint16_t>(FieldNumber(CutField(rest, Separator)));
+  const std::uint16_t f2 = static_cast<std::uint16_t>(FieldNumber(CutField(rest, Separator)));
   if (f1 == 0 || f2 == 0) return AnsiString(text);
   constexpr const char* pattern = "%u%.2u";
   switch (DateStyle) {
