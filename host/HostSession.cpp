@@ -11,7 +11,8 @@ Variant WordAsVariant(const ScriptWord& word) {
   if (!word.Quoted) {
     std::int64_t number = 0;
     if (!word.Text.empty() && word.Text[0] != ' ' && TryTextToInt64(word.Text, number)) {
-      if (number >= INT32_MIN && number <= INT32_MAX) return Variant(static_cast<std::int32_t>(number));
+      if (number >= INT32_MIN && number <= INT32_MAX)
+        return Variant(static_cast<std::int32_t>(number));
       return Variant(static_cast<long long>(number));
     }
   }
@@ -23,9 +24,13 @@ HostSession::HostSession(HostEnvironment environment, EventWriter& events)
   AddControllerCommands();
 }
 
-HostSession::~HostSession() { ReleaseController(); }
+HostSession::~HostSession() {
+  ReleaseController();
+}
 
-void HostSession::AddCommand(const std::string& verb, Handler handler) { commands_[verb] = std::move(handler); }
+void HostSession::AddCommand(const std::string& verb, Handler handler) {
+  commands_[verb] = std::move(handler);
+}
 
 void HostSession::Run(const ScriptCommand& command) {
   if (!command.Error.empty()) {
@@ -61,7 +66,9 @@ void HostSession::WriteExit() {
     lastResultCode_ = controller_->ResultCode;
     lastResultValue_ = controller_->ResultValue;
   }
-  events_.Write(EventLine("exit").Integer("ResultCode", lastResultCode_).Value("ResultValue", lastResultValue_));
+  events_.Write(EventLine("exit")
+                    .Integer("ResultCode", lastResultCode_)
+                    .Value("ResultValue", lastResultValue_));
 }
 
 void HostSession::Result(const char* op, const Variant& value) {
@@ -105,7 +112,8 @@ void HostSession::AddControllerCommands() {
   AddCommand("params", [this](const ScriptCommand& command) {
     auto& controller = RequireController(command);
     std::vector<Variant> items;
-    for (std::size_t i = 1; i < command.Words.size(); ++i) items.push_back(WordAsVariant(command.Words[i]));
+    for (std::size_t i = 1; i < command.Words.size(); ++i)
+      items.push_back(WordAsVariant(command.Words[i]));
     Result("SetParams", Variant(controller.SetParams(Variant::ArrayOf(std::move(items)))));
   });
   AddCommand("show", [this](const ScriptCommand& command) {
@@ -132,13 +140,17 @@ void HostSession::AddControllerCommands() {
     auto& controller = RequireController(command);
     Variant info;
     std::int32_t result = controller.GetFormInfo(info);
-    events_.Write(EventLine("result").Text("op", "GetFormInfo").Value("value", Variant(result)).Value("info", info));
+    events_.Write(EventLine("result")
+                      .Text("op", "GetFormInfo")
+                      .Value("value", Variant(result))
+                      .Value("info", info));
   });
   AddCommand("version", [this](const ScriptCommand& command) {
     Result("GetVersion", Variant(RequireController(command).GetVersion()));
   });
   AddCommand("handle", [this](const ScriptCommand& command) {
-    Result("GetFormHandle", Variant(static_cast<long long>(RequireController(command).GetFormHandle())));
+    Result("GetFormHandle",
+           Variant(static_cast<long long>(RequireController(command).GetFormHandle())));
   });
   AddCommand("visible", [this](const ScriptCommand& command) {
     Result("GetFormVisible", Variant(RequireController(command).GetFormVisible() != 0));

@@ -1,10 +1,10 @@
 #include "host/ScriptReader.h"
 
+#include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
 #include "platform/Variant.h"
 #include "platform/VariantJson.h"
-#include "platform/CodePage.h"
 
 namespace krp::host {
 namespace {
@@ -34,8 +34,8 @@ std::string ScriptCommand::TailFrom(std::size_t index) const {
   return Trim(std::string_view(Source).substr(WordStarts[index]));
 }
 
-bool SplitWords(std::string_view line, std::vector<ScriptWord>& words, std::vector<std::size_t>& starts,
-                std::string& error) {
+bool SplitWords(std::string_view line, std::vector<ScriptWord>& words,
+                std::vector<std::size_t>& starts, std::string& error) {
   std::size_t i = 0;
   while (i < line.size()) {
     char c = line[i];
@@ -86,15 +86,16 @@ std::vector<ScriptCommand> ReadScript(std::string_view text) {
     ScriptCommand command;
     command.Line = lineNumber;
     command.Source = std::string(line);
-    if (!SplitWords(line, command.Words, command.WordStarts, command.Error) && command.Words.empty()) {
+    if (!SplitWords(line, command.Words, command.WordStarts, command.Error) &&
+        command.Words.empty()) {
       // keep the error; the command has no verb
     }
     if (command.Words.empty() && command.Error.empty()) {
       if (end == text.size()) break;
       continue;
     }
-    bool isEnd = command.Error.empty() && command.Words.size() == 1 && command.Words[0].Text == "end" &&
-                 !command.Words[0].Quoted;
+    bool isEnd = command.Error.empty() && command.Words.size() == 1 &&
+                 command.Words[0].Text == "end" && !command.Words[0].Quoted;
     std::vector<ScriptCommand>& target = open.empty() ? top : open.back()->Block;
     if (isEnd) {
       if (open.empty()) {

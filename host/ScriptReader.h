@@ -30,7 +30,7 @@ struct ScriptCommand {
 std::vector<ScriptCommand> ReadScript(std::string_view text);
 
 // One line into words (exposed for tests).
-bool SplitWords(std::string_view line, std::vector<ScriptWord>& words, std::vector<std::size_t>& starts,
-                std::string& error);
+bool SplitWords(std::string_view line, std::vector<ScriptWord>& words,
+                std::vector<std::size_t>& starts, std::string& error);
 
 }  // namespace krp::host

@@ -12,10 +12,13 @@ std::vector<std::string> Texts(const ScriptCommand& command) {
 }
 
 TEST(ScriptReader, WordsQuotesAndComments) {
-  auto commands = ReadScript("params KV SDTest \"SD Test\" 0 \"\"  # the login\n\n  # only a comment\nset sp01.edBegin \"A#1\"\n");
+  auto commands = ReadScript(
+      "params KV SDTest \"SD Test\" 0 \"\"  # the login\n\n  # only a comment\nset sp01.edBegin "
+      "\"A#1\"\n");
   ASSERT_EQ(commands.size(), 2u);
   EXPECT_EQ(commands[0].Line, 1);
-  EXPECT_EQ(Texts(commands[0]), (std::vector<std::string>{"params", "KV", "SDTest", "SD Test", "0", ""}));
+  EXPECT_EQ(Texts(commands[0]),
+            (std::vector<std::string>{"params", "KV", "SDTest", "SD Test", "0", ""}));
   EXPECT_TRUE(commands[0].Words[3].Quoted);
   EXPECT_FALSE(commands[0].Words[4].Quoted);
   EXPECT_EQ(commands[1].Line, 4);
@@ -30,7 +33,8 @@ TEST(ScriptReader, EscapesInQuotedWords) {
 
 TEST(ScriptReader, BlocksNestAndTailKeepsJson) {
   auto commands = ReadScript(
-      "modal\n  ondialog frmUserDefOpt\n    type name\n  end\n  click btnOk\nend\nconditions [0, [true, []]]\n");
+      "modal\n  ondialog frmUserDefOpt\n    type name\n  end\n  click btnOk\nend\nconditions [0, "
+      "[true, []]]\n");
   ASSERT_EQ(commands.size(), 2u);
   ASSERT_EQ(commands[0].Block.size(), 2u);
   EXPECT_EQ(commands[0].Block[0].Words[1].Text, "frmUserDefOpt");
