@@ -52,6 +52,7 @@ EventLine& EventLine::Texts(std::string_view name, const std::vector<std::string
 }
 
 void EventWriter::Write(const EventLine& line) {
+  if (closed_) return;
   std::string text = line.Json();
   text.push_back('\n');
   std::fwrite(text.data(), 1, text.size(), out_);

@@ -34,10 +34,14 @@ class EventWriter {
   void Write(const EventLine& line);
   int FailedLines() const { return failedLines_; }
   void Error(int line, std::string_view message);
+  // After the exit event nothing more is written: what the host's clean-up sets off (the
+  // release of a controller whose form is still open) is not part of the run.
+  void Close() { closed_ = true; }
 
  private:
   std::FILE* out_;
   int failedLines_ = 0;
+  bool closed_ = false;
 };
 
 }  // namespace krp::host

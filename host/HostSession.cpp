@@ -7,14 +7,27 @@
 
 namespace krp::host {
 
+namespace {
+
+// -?(0|[1-9][0-9]*): the JSON form of an integer. Leading zeros mark a code ("007"), which
+// must keep them.
+bool IsJsonInteger(std::string_view text) {
+  if (!text.empty() && text[0] == '-') text.remove_prefix(1);
+  if (text.empty() || (text[0] == '0' && text.size() > 1)) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 Variant WordAsVariant(const ScriptWord& word) {
-  if (!word.Quoted) {
-    std::int64_t number = 0;
-    if (!word.Text.empty() && word.Text[0] != ' ' && TryTextToInt64(word.Text, number)) {
-      if (number >= INT32_MIN && number <= INT32_MAX)
-        return Variant(static_cast<std::int32_t>(number));
-      return Variant(static_cast<long long>(number));
-    }
+  std::int64_t number = 0;
+  if (!word.Quoted && IsJsonInteger(word.Text) && TryTextToInt64(word.Text, number)) {
+    if (number >= INT32_MIN && number <= INT32_MAX)
+      return Variant(static_cast<std::int32_t>(number));
+    return Variant(static_cast<long long>(number));
   }
   return Variant(Utf8ToUtf16(word.Text));
 }
@@ -102,6 +115,7 @@ void HostSession::ReleaseController() {
 
 void HostSession::AddControllerCommands() {
   AddCommand("controller", [this](const ScriptCommand&) {
+    if (modalDepth_ > 0) throw CommandError("the controller cannot change inside its modal form");
     ReleaseController();
     if (!environment_.GetController) throw CommandError("no module loaded");
     controller_ = environment_.GetController();
@@ -126,6 +140,7 @@ void HostSession::AddControllerCommands() {
   });
   AddCommand("conditions", [this](const ScriptCommand& command) {
     auto& controller = RequireController(command);
+    if (command.Words.size() < 2) throw CommandError("usage: conditions JSON");
     Variant package = VariantFromJson(command.TailFrom(1));
     Result("SetConditions", Variant(controller.SetConditions(package)));
   });
@@ -162,8 +177,33 @@ void HostSession::AddControllerCommands() {
     RequireController(command).FreeForm();
     Result("FreeForm", Variant());
   });
+  AddCommand("modal", [this](const ScriptCommand& command) {
+    auto& controller = RequireController(command);
+    auto showFormModal = [&controller] { return controller.ShowFormModal(); };
+    Variant result;
+    ++modalDepth_;
+    try {
+      if (environment_.RunModal) {
+        result = environment_.RunModal(showFormModal, [this, &command] { RunAll(command.Block); });
+      } else {
+        if (!command.Block.empty()) {
+          events_.Error(command.Block.front().Line,
+                        "not run: acting inside a modal form needs the UI toolkit's modal "
+                        "driver, which this host is built without");
+        }
+        result = showFormModal();
+      }
+    } catch (...) {
+      --modalDepth_;
+      throw;
+    }
+    --modalDepth_;
+    Result("ShowFormModal", result);
+  });
   AddCommand("release", [this](const ScriptCommand& command) {
     RequireController(command);
+    if (modalDepth_ > 0)
+      throw CommandError("the controller cannot be released inside its modal form");
     ReleaseController();
     Result("Release", Variant());
   });

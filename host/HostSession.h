@@ -19,8 +19,17 @@ struct HostEnvironment {
   GetControllerFunc GetController = nullptr;
   // The work-center manager handed to each new controller.
   std::function<Variant()> CreateManager;
-  // Runs the host's message loop once (after each command).
+  // Runs the host's message loop once (after each command). The UI toolkit's
+  // Application->ProcessMessages belongs here; unset, there is no loop to run.
   std::function<void()> ProcessMessages;
+  // Shows the form modally with the user's actions inside its modal loop: the toolkit's
+  // modal driver runs userActions once the loop runs, and showFormModal answers the modal
+  // result when the form has closed. Unset, "modal" calls ShowFormModal without them and
+  // reports the block's lines as not run.
+  using ShowModalFunc = std::function<Variant()>;
+  std::function<Variant(const ShowModalFunc& showFormModal,
+                        const std::function<void()>& userActions)>
+      RunModal;
 };
 
 class HostSession {
@@ -59,12 +68,13 @@ class HostSession {
   EventWriter& events_;
   std::map<std::string, Handler> commands_;
   TDLLBaseController* controller_ = nullptr;
+  int modalDepth_ = 0;  // modal loops running: their controller must stay
   std::int32_t lastResultCode_ = 0;
   Variant lastResultValue_;
 };
 
-// A word of a script as a variant: a JSON number (not quoted) is an integer, anything
-// else a wide string.
+// A word of a script as a variant: an unquoted JSON integer ("0", "-12"; not "007" or "+1")
+// is an integer (Int64 when it does not fit 32 bits), anything else a wide string.
 Variant WordAsVariant(const ScriptWord& word);
 
 }  // namespace krp::host

@@ -1,0 +1,113 @@
+#include "host/HostOptions.h"
+
+#include <charconv>
+
+#include "platform/CodePage.h"
+#include "platform/FileNames.h"
+#include "platform/SystemInfo.h"
+
+namespace krp::host {
+
+const char* const kHostUsage =
+    "usage: krpq07-host [--module PATH] [--registry FILE.reg] [--data FILE.sqlite]\n"
+    "                   [--acp CODEPAGE] [--now \"YYYY-MM-DD hh:mm:ss\"] [--trace] [SCRIPT | -]\n"
+    "  --module PATH    the module to load (default: KRPQ07C.so beside krpq07-host)\n"
+    "  --registry FILE  the registry script to read (default: an empty registry)\n"
+    "  --data FILE      the partners' database (default: a fresh one in memory)\n"
+    "  --acp CODEPAGE   the process ANSI code page (default: 950)\n"
+    "  --now MOMENT     fixes the clock at that local moment\n"
+    "  --trace          reports every call to every partner, not only the report server's\n"
+    "  SCRIPT           the script to run; \"-\" or nothing reads standard input\n";
+
+namespace {
+
+// Digits only, as many as asked: "2026" for 4.
+bool Digits(std::string_view text, std::size_t at, std::size_t count, int& value) {
+  if (at + count > text.size()) return false;
+  value = 0;
+  for (std::size_t i = at; i < at + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    value = value * 10 + (text[i] - '0');
+  }
+  return true;
+}
+
+int ParseCodePage(const std::string& word) {
+  int codePage = 0;
+  auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), codePage);
+  if (word.empty() || error != std::errc() || end != word.data() + word.size() || codePage <= 0)
+    throw EHostUsage("--acp wants a code page number, not \"" + word + "\"");
+  if (!IsValidCodePage(codePage))
+    throw EHostUsage("--acp: code page " + word + " is not known on this machine");
+  return codePage;
+}
+
+}  // namespace
+
+std::optional<TDateTime> ParseMoment(std::string_view text) {
+  // YYYY-MM-DD hh:mm:ss
+  int year, month, day, hour, minute, second;
+  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
+      text[16] != ':')
+    return std::nullopt;
+  if (!Digits(text, 0, 4, year) || !Digits(text, 5, 2, month) || !Digits(text, 8, 2, day) ||
+      !Digits(text, 11, 2, hour) || !Digits(text, 14, 2, minute) || !Digits(text, 17, 2, second))
+    return std::nullopt;
+  if (year < 1 || !IsValidDate(year, month, day) || hour > 23 || minute > 59 || second > 59)
+    return std::nullopt;
+  return EncodeDateTime(DateParts{year, month, day, hour, minute, second, 0});
+}
+
+HostOptions ParseHostOptions(const std::vector<std::string>& args) {
+  HostOptions options;
+  bool scriptGiven = false;
+  std::vector<std::string> seen;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (word == "--help" || word == "-h") {
+      options.Help = true;
+      continue;
+    }
+    if (word == "-" || word.rfind("-", 0) != 0) {
+      if (scriptGiven) throw EHostUsage("more than one script: \"" + word + "\"");
+      options.Script = word;
+      scriptGiven = true;
+      continue;
+    }
+    for (const auto& earlier : seen) {
+      if (earlier == word) throw EHostUsage(word + " is given twice");
+    }
+    seen.push_back(word);
+    if (word == "--trace") {
+      options.Trace = true;
+      continue;
+    }
+    bool takesValue = word == "--module" || word == "--registry" || word == "--data" ||
+                      word == "--acp" || word == "--now";
+    if (!takesValue) throw EHostUsage("unknown option " + word);
+    if (i + 1 >= args.size()) throw EHostUsage(word + " needs a value");
+    const std::string& value = args[++i];
+    // "--module --trace" is a forgotten path rather than a module named "--trace".
+    if (value.empty() || value.rfind("--", 0) == 0) throw EHostUsage(word + " needs a value");
+    if (word == "--module") {
+      options.Module = value;
+    } else if (word == "--registry") {
+      options.Registry = value;
+    } else if (word == "--data") {
+      options.Data = value;
+    } else if (word == "--acp") {
+      options.Acp = ParseCodePage(value);
+    } else {
+      options.Now = ParseMoment(value);
+      if (!options.Now)
+        throw EHostUsage("--now wants a moment \"YYYY-MM-DD hh:mm:ss\", not \"" + value + "\"");
+    }
+  }
+  return options;
+}
+
+std::string DefaultModulePath() {
+  return IncludeTrailingPathDelimiter(ExtractFilePath(GetExeFileName())) + "KRPQ07C.so";
+}
+
+}  // namespace krp::host

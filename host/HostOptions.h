@@ -1,0 +1,45 @@
+#pragma once
+// The command line of krpq07-host:
+//   krpq07-host [--module PATH] [--registry FILE.reg] [--data FILE.sqlite] [--acp CODEPAGE]
+//               [--now "YYYY-MM-DD hh:mm:ss"] [--trace] [SCRIPT | -]
+// Parsing only reads the words; main() opens what they name.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/DateTime.h"
+
+namespace krp::host {
+
+struct HostOptions {
+  std::string Module;            // UTF-8; empty: KRPQ07C.so beside the host (DefaultModulePath)
+  std::string Registry;          // UTF-8; empty: an empty registry, so every default holds
+  std::string Data;              // UTF-8; empty: a fresh in-memory partners' database
+  int Acp = 950;                 // the process ANSI code page
+  std::optional<TDateTime> Now;  // fixes the clock
+  bool Trace = false;            // every partner call, not only the report server's
+  std::string Script = "-";      // a file, or "-" for standard input
+  bool Help = false;             // --help: print the usage and do nothing else
+};
+
+// A command line the host cannot run; the message says which word is wrong.
+class EHostUsage : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The words after the program name. Raises EHostUsage.
+HostOptions ParseHostOptions(const std::vector<std::string>& args);
+
+// "YYYY-MM-DD hh:mm:ss", exactly, of a moment that exists.
+std::optional<TDateTime> ParseMoment(std::string_view text);
+
+// The module a host loads when none is named: "KRPQ07C.so" in the folder of the running
+// executable (a path in the process ANSI code page).
+std::string DefaultModulePath();
+
+extern const char* const kHostUsage;
+
+}  // namespace krp::host

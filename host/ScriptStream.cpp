@@ -1,0 +1,56 @@
+#include "host/ScriptStream.h"
+
+#include <string>
+
+namespace krp::host {
+namespace {
+
+// How a line changes the depth of open blocks, judged as ReadScript judges it.
+int DepthChange(const std::string& line, int depth) {
+  std::vector<ScriptWord> words;
+  std::vector<std::size_t> starts;
+  std::string error;
+  if (!SplitWords(line, words, starts, error) || words.empty()) return 0;
+  const std::string& verb = words[0].Text;
+  if (verb == "end" && words.size() == 1 && !words[0].Quoted) return depth > 0 ? -1 : 0;
+  if (verb == "modal" || verb == "ondialog") return 1;
+  return 0;
+}
+
+void Renumber(std::vector<ScriptCommand>& commands, int offset) {
+  for (auto& command : commands) {
+    command.Line += offset;
+    Renumber(command.Block, offset);
+  }
+}
+
+}  // namespace
+
+bool ScriptStream::Next(std::vector<ScriptCommand>& commands) {
+  commands.clear();
+  std::string chunk;
+  int firstLine = 0;
+  int depth = 0;
+  std::string line;
+  while (std::getline(in_, line)) {
+    ++lineNumber_;
+    if (chunk.empty()) {
+      std::vector<ScriptWord> words;
+      std::vector<std::size_t> starts;
+      std::string error;
+      // Blank and comment lines between commands are passed over.
+      if (SplitWords(line, words, starts, error) && words.empty()) continue;
+      firstLine = lineNumber_;
+    }
+    chunk += line;
+    chunk += '\n';
+    depth += DepthChange(line, depth);
+    if (depth == 0) break;
+  }
+  if (chunk.empty()) return false;
+  commands = ReadScript(chunk);
+  Renumber(commands, firstLine - 1);
+  return true;
+}
+
+}  // namespace krp::host
