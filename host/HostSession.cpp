@@ -118,8 +118,11 @@ void HostSession::AddControllerCommands() {
     if (modalDepth_ > 0) throw CommandError("the controller cannot change inside its modal form");
     ReleaseController();
     if (!environment_.GetController) throw CommandError("no module loaded");
+    // The manager first: a controller is only kept once it has everything a host gives it.
+    Variant manager = environment_.CreateManager ? environment_.CreateManager() : Variant();
     controller_ = environment_.GetController();
-    if (environment_.CreateManager) controller_->Manager = environment_.CreateManager();
+    if (!controller_) throw CommandError("GetController returned no controller");
+    controller_->Manager = manager;
     controller_->OnNotify = TNotifyCodeEvent{this, &HostSession::OnNotify};
     Result("GetController", Variant(true));
   });
