@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "lib/VantorINI.h"
 #include "platform/Clock.h"
 #include "platform/FileNames.h"
 #include "platform/FileSystem.h"
@@ -14,18 +15,10 @@ namespace {
 
 constexpr std::size_t kLongestFileName = 255;
 
-AnsiString ReadRegString(const TRegistry& reg, std::string_view name) {
-  try {
-    return reg.ReadString(name);
-  } catch (const ERegistryException&) {
-    return {};
-  }
-}
-
 AnsiString InstallationFolder() {
   TRegistry reg;
   reg.SetRootKey(HKEY_LOCAL_MACHINE);
-  reg.OpenKeyReadOnly("Software\\TAV\\Vantor");
+  reg.OpenKeyReadOnly(kVantorKey);
   // Without the key both reads answer empty.
   AnsiString folder = ReadRegString(reg, "ClientPath");
   if (folder.empty()) folder = ReadRegString(reg, "ServerPath");

@@ -13,18 +13,7 @@
 namespace krp {
 namespace {
 
-constexpr char kVantorKey[] = "Software\\TAV\\Vantor";
 constexpr std::uint32_t kUserNameBuffer = 32;
-
-// A value of another type than text reads as empty: the readers report nothing, and a
-// registry edited by hand must not stop the forms from starting.
-AnsiString ReadRegString(const TRegistry& reg, std::string_view name) {
-  try {
-    return reg.ReadString(name);
-  } catch (const ERegistryException&) {
-    return {};
-  }
-}
 
 enum class Located { NoKey, NoFolder, Found };
 
@@ -119,6 +108,14 @@ bool IsDriveLetter(char c) {
 }
 
 }  // namespace
+
+AnsiString ReadRegString(const TRegistry& reg, std::string_view name) {
+  try {
+    return reg.ReadString(name);
+  } catch (const ERegistryException&) {
+    return {};
+  }
+}
 
 AnsiString UnscramblePassword(std::string_view stored) {
   AnsiString accumulated;

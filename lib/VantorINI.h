@@ -14,6 +14,14 @@
 
 namespace krp {
 
+class TRegistry;
+
+// The installation's key under HKEY_LOCAL_MACHINE; the alert log finds its folder there too.
+inline constexpr char kVantorKey[] = "Software\\TAV\\Vantor";
+// A text value of reg's open key; "" when it is missing or of another type, since readers
+// report nothing and a registry edited by hand must not stop the forms from starting.
+AnsiString ReadRegString(const TRegistry& reg, std::string_view name);
+
 class TVantorIniC {
  public:
   TVantorIniC();
