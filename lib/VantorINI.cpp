@@ -103,10 +103,6 @@ int HexDigit(char c) {
   return -1;
 }
 
-bool IsDriveLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 }  // namespace
 
 AnsiString ReadRegString(const TRegistry& reg, std::string_view name) {
@@ -134,10 +130,8 @@ AnsiString UnscramblePassword(std::string_view stored) {
 }
 
 AnsiString ResolvePath(std::string_view path, std::string_view base) {
-  const bool hasDrive = path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':';
-  const bool hasShare = path.size() >= 2 && path[0] == '\\' && path[1] == '\\';
-  // A folder of this machine is as absolute as one with a drive.
-  if (hasDrive || hasShare || IsLocalPathForm(path)) return AnsiString(path);
+  // A folder of this machine is as absolute as one with a drive or share.
+  if (!ExtractFileDrive(path).empty() || IsLocalPathForm(path)) return AnsiString(path);
   if (!path.empty() && path.front() == '\\') return AnsiString(base) + AnsiString(path.substr(1));
   return AnsiString(base) + AnsiString(path);
 }
