@@ -1,9 +1,9 @@
 #include "lib/DateUtils.h"
 
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -70,10 +70,22 @@ unsigned DayNumberOf(const year_month_day& ymd) {
   return static_cast<unsigned>(ymd.day());
 }
 
-AnsiString Printf(const char* pattern, auto... values) {
-  char buffer[96];
-  const int n = std::snprintf(buffer, sizeof buffer, pattern, values...);
-  return n > 0 ? AnsiString(buffer, static_cast<std::size_t>(n)) : AnsiString();
+// printf-style, so that the compiler checks every pattern against its values; sized to
+// whatever the pattern makes.
+[[gnu::format(printf, 1, 2)]] AnsiString Printf(const char* pattern, ...) {
+  std::va_list args;
+  va_start(args, pattern);
+  std::va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(nullptr, 0, pattern, args);
+  va_end(args);
+  AnsiString text;
+  if (n > 0) {
+    text.resize(static_cast<std::size_t>(n));
+    std::vsnprintf(text.data(), text.size() + 1, pattern, again);
+  }
+  va_end(again);
+  return text;
 }
 
 std::int32_t FieldNumber(std::string_view field) {
@@ -145,7 +157,6 @@ std::optional<year_month_day> ShiftDays(year_month_day ymd, int count) {
   if (moved < FirstDay() || moved > LastDay()) return std::nullopt;
   return year_month_day{moved};
 }
-
 
 }  // namespace
 
@@ -308,9 +319,10 @@ AnsiString DateFormat::DateTextToYmd(std::string_view text) const {
   const AnsiString trimmed = Trim(text);
   if (trimmed.empty() || trimmed == Trim(GetBlankDate())) return "";
   AnsiString rest = trimmed;
-  const std::int64_t f1 = FieldNumber(CutField(rest, Separator));
-  const std::int64_t f2 = FieldNumber(CutField(rest, Separator));
-  const std::int64_t f3 = FieldNumber(CutField(rest, Separator));
+  // Wide enough that an ROC year near the largest number still gains its 1911.
+  const long long f1 = FieldNumber(CutField(rest, Separator));
+  const long long f2 = FieldNumber(CutField(rest, Separator));
+  const long long f3 = FieldNumber(CutField(rest, Separator));
   if (f1 == kNotANumber || f2 == kNotANumber || f3 == kNotANumber) return AnsiString(text);
   // The year has no leading zeros: a two-digit Western year cannot pass as a "yyyymmdd".
   constexpr const char* pattern = "%lld%.2lld%.2lld";
@@ -352,7 +364,9 @@ AnsiString DateFormat::YearMonthTextToYm(std::string_view text) const {
   }
 }
 
-TDateTime TodayDate() { return Date(); }
+TDateTime TodayDate() {
+  return Date();
+}
 
 AnsiString TodayYmd() {
   return FormatYmd(TodayDate());
