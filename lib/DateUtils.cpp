@@ -10,6 +10,7 @@
 
 #include "lib/LibStrs.h"
 #include "platform/Clock.h"
+#include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
 
@@ -63,11 +64,18 @@ TDateTime ValueOf(sys_days day) {
 int YearOf(const year_month_day& ymd) {
   return static_cast<int>(ymd.year());
 }
-unsigned MonthOf(const year_month_day& ymd) {
-  return static_cast<unsigned>(ymd.month());
+int MonthOf(const year_month_day& ymd) {
+  return static_cast<int>(static_cast<unsigned>(ymd.month()));
 }
-unsigned DayNumberOf(const year_month_day& ymd) {
-  return static_cast<unsigned>(ymd.day());
+int DayNumberOf(const year_month_day& ymd) {
+  return static_cast<int>(static_cast<unsigned>(ymd.day()));
+}
+
+// The separator written between the fields: the first whole character of the setting, so
+// that a double-byte separator is never cut in half.
+AnsiString FirstCharacter(std::string_view separator) {
+  if (separator.empty()) return {};
+  return AnsiString(separator.substr(0, CharLengthAt(separator, 0, GetACP())));
 }
 
 // printf-style, so that the compiler checks every pattern against its values; sized to
@@ -107,7 +115,7 @@ std::optional<year_month_day> ReadYmd(std::string_view text) {
 }
 
 AnsiString YmdText(const year_month_day& ymd) {
-  return Printf("%.4d%.2u%.2u", YearOf(ymd), MonthOf(ymd), DayNumberOf(ymd));
+  return Printf("%.4d%.2d%.2d", YearOf(ymd), MonthOf(ymd), DayNumberOf(ymd));
 }
 
 AnsiString YearMask(int style) {
@@ -163,43 +171,39 @@ std::optional<year_month_day> ShiftDays(year_month_day ymd, int count) {
 AnsiString FormatDateText(int style, std::string_view separator, TDateTime date) {
   const std::optional<year_month_day> ymd = DayOf(date);
   if (!ymd || !IsKnownStyle(style)) return "";
-  const std::string_view sep = separator.substr(0, 1);
-  const int y = YearOf(*ymd);
-  const unsigned m = MonthOf(*ymd), d = DayNumberOf(*ymd);
-  const int s = static_cast<int>(sep.size());
-  const char* p = sep.data();
+  const AnsiString sep = FirstCharacter(separator);
+  const char* s = sep.c_str();
+  const int y = YearOf(*ymd), m = MonthOf(*ymd), d = DayNumberOf(*ymd);
   switch (style) {
     case dt_YYYYMMDD:
-      return Printf("%.4d%.*s%.2u%.*s%.2u", y, s, p, m, s, p, d);
+      return Printf("%.4d%s%.2d%s%.2d", y, s, m, s, d);
     case dt_MMDDYYYY:
-      return Printf("%.2u%.*s%.2u%.*s%.4d", m, s, p, d, s, p, y);
+      return Printf("%.2d%s%.2d%s%.4d", m, s, d, s, y);
     case dt_DDMMYYYY:
-      return Printf("%.2u%.*s%.2u%.*s%.4d", d, s, p, m, s, p, y);
+      return Printf("%.2d%s%.2d%s%.4d", d, s, m, s, y);
     case dt_YYMMDD:
-      return Printf("%.2d%.*s%.2u%.*s%.2u", y - kRocOffset, s, p, m, s, p, d);
+      return Printf("%.2d%s%.2d%s%.2d", y - kRocOffset, s, m, s, d);
     default:
-      return Printf("%.3d%.*s%.2u%.*s%.2u", y - kRocOffset, s, p, m, s, p, d);
+      return Printf("%.3d%s%.2d%s%.2d", y - kRocOffset, s, m, s, d);
   }
 }
 
 AnsiString FormatYearMonthText(int style, std::string_view separator, TDateTime date) {
   const std::optional<year_month_day> ymd = DayOf(date);
   if (!ymd || !IsKnownStyle(style)) return "";
-  const std::string_view sep = separator.substr(0, 1);
-  const int y = YearOf(*ymd);
-  const unsigned m = MonthOf(*ymd);
-  const int s = static_cast<int>(sep.size());
-  const char* p = sep.data();
+  const AnsiString sep = FirstCharacter(separator);
+  const char* s = sep.c_str();
+  const int y = YearOf(*ymd), m = MonthOf(*ymd);
   switch (style) {
     case dt_YYYYMMDD:
-      return Printf("%.4d%.*s%.2u", y, s, p, m);
+      return Printf("%.4d%s%.2d", y, s, m);
     case dt_MMDDYYYY:
     case dt_DDMMYYYY:
-      return Printf("%.2u%.*s%.4d", m, s, p, y);
+      return Printf("%.2d%s%.4d", m, s, y);
     case dt_YYMMDD:
-      return Printf("%.2d%.*s%.2u", y - kRocOffset, s, p, m);
+      return Printf("%.2d%s%.2d", y - kRocOffset, s, m);
     default:
-      return Printf("%.3d%.*s%.2u", y - kRocOffset, s, p, m);
+      return Printf("%.3d%s%.2d", y - kRocOffset, s, m);
   }
 }
 

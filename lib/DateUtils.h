@@ -28,9 +28,9 @@ enum TDateType : int {
   dt_YYYMMDD = 5,  // ROC year, at least three digits
 };
 
-// Screen text of a date: the separator is the first character of `separator` (none when
-// it is empty). Years are minimum widths, so from 2011 on style 4 writes three digits.
-// Date 0, a value outside the years 1 to 9999 or an unknown style give "".
+// Screen text of a date: the separator is the first character of `separator`, a whole
+// double-byte one included (none when it is empty). Years are minimum widths, so from 2011 on style
+// 4 writes three digits. Date 0, a value outside the years 1 to 9999 or an unknown style give "".
 AnsiString FormatDateText(int style, std::string_view separator, TDateTime date);
 // Year and month only: "yyyy/mm", "mm/yyyy" (styles 2 and 3), ROC "yy/mm", "yyy/mm".
 AnsiString FormatYearMonthText(int style, std::string_view separator, TDateTime date);

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Clock.h"
-
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
+#include "platform/Clock.h"
+#include "platform/CodePage.h"
 #include "platform/DateTime.h"
 #include "platform/Variant.h"
 
@@ -73,6 +73,12 @@ TEST(DateStyles, FormatWithoutDateOrStyle) {
   // whole of it, so such a text does not read back.
   EXPECT_EQ(FormatDateText(dt_YYYYMMDD, "-.", date), "2004-01-02");
   EXPECT_EQ(ParseDateText("2004-01-02", dt_YYYYMMDD, "-."), 0);
+  // A Chinese separator is one character of two bytes (年 is A6 7E): half of it would leave a
+  // lead byte that swallows the next digit.
+  const AnsiString nian = Big5("年");
+  EXPECT_EQ(FormatDateText(dt_YYYYMMDD, Big5("年月"), date), "2004" + nian + "01" + nian + "02");
+  EXPECT_EQ(FormatYearMonthText(dt_YYMMDD, nian, date), "93" + nian + "01");
+  EXPECT_EQ(ParseDateText(FormatDateText(dt_YYYYMMDD, nian, date), dt_YYYYMMDD, nian), date);
   // The time of day plays no part.
   EXPECT_EQ(FormatDateText(dt_YYYYMMDD, "/", date + 0.75), "2004/01/02");
   for (int style = dt_NoneCare; style <= dt_YYYMMDD + 1; ++style) {
