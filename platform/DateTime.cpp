@@ -18,12 +18,14 @@ bool IsValidDate(int y, int m, int d) {
   return year_month_day{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}}.ok();
 }
 
-bool IsLeapYear(int y) { return year{y}.is_leap(); }
+// Plain Gregorian arithmetic: chrono's year keeps only 16 bits, so it would judge a year
+// such as 70100 by another year's rule.
+bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 int DaysInMonth(int y, int m) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (m < 1 || m > 12) return 0;
-  return static_cast<int>(static_cast<unsigned>(
-      year_month_day_last{year{y}, month_day_last{month{static_cast<unsigned>(m)}}}.day()));
+  return m == 2 && IsLeapYear(y) ? 29 : kDays[m - 1];
 }
 
 bool TryEncodeDate(int y, int m, int d, TDateTime& out) {

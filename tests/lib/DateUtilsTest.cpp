@@ -215,6 +215,10 @@ TEST(DaysInMonth, GregorianLeapYears) {
   EXPECT_EQ(DaysInMonth(2026, 12), 31);
   EXPECT_EQ(DaysInMonth(2026, 13), 0);
   EXPECT_EQ(DaysInMonth(2026, 0), 0);
+  // Years beyond the calendar's written range follow the same rule.
+  EXPECT_EQ(DaysInMonth(70100, 2), 28);
+  EXPECT_EQ(DaysInMonth(40000, 2), 29);
+  EXPECT_EQ(DaysInMonth(-100, 2), 28);
 }
 
 TEST(ShiftDate, Cases) {
