@@ -114,6 +114,25 @@ TEST_F(VantorIniTest, ClientFileReadInFull) {
   EXPECT_EQ(client.PDMDataPath, "C:\\Flow");
 }
 
+TEST_F(VantorIniTest, ClientDefaults) {
+  Registry("\"ClientPath\"=\"D:\\\\App\\\\\"\r\n");  // no file at all
+  TVantorIniC client;
+  EXPECT_EQ(client.ErrorCode, "");
+  EXPECT_EQ(client.IniFileName, "D:\\App\\VantorC.ini");
+  EXPECT_EQ(client.ProfileType, "");  // as the registry holds it: missing
+  EXPECT_EQ(client.ProfileName, "Default");
+  EXPECT_EQ(client.LangType, "ENG");
+  EXPECT_EQ(client.Version, "");
+  EXPECT_EQ(client.UICodePage, "950");
+  EXPECT_EQ(client.DBCodePage, "950");
+  EXPECT_FALSE(client.SupportCallBack);
+  EXPECT_EQ(client.ServerList.Bounds(), (std::vector<ArrayBound>{{0, 1}, {0, 0}}));
+  EXPECT_EQ(client.ServerList.At({0, 0}), Variant(u"127.0.0.1"));
+  EXPECT_EQ(client.ServerList.At({1, 0}), Variant(211));
+  EXPECT_EQ(client.PDMCompany, "SmartTerm");
+  EXPECT_EQ(client.WorkDLLPaths, (std::vector<AnsiString>{"D:\\App\\C_PKG\\"}));
+}
+
 TEST_F(VantorIniTest, PerUserFilesAreReadWhenTheUserHasOne) {
   Client("[Client Components]\r\nLangType=SHARED\r\n", "1");
   temp.Write("App/Profile/BOB/vantorc.ini", "[Client Components]\r\nLangType=BOB\r\n");
