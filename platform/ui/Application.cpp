@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/CodePage.h"
+#include "platform/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/UiExceptions.h"
 
@@ -185,6 +186,13 @@ TScreen::~TScreen() = default;
 TCustomForm* TScreen::Forms(int index) const {
   if (index < 0 || index >= FormCount()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   return forms_[static_cast<std::size_t>(index)];
+}
+
+TCustomForm* TScreen::FindForm(std::string_view name) const {
+  for (TCustomForm* f : forms_) {
+    if (SameText(f->Name(), name)) return f;
+  }
+  return nullptr;
 }
 
 TWinControl* TScreen::ActiveControl() const {

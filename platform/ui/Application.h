@@ -115,6 +115,8 @@ class TScreen : public TComponent {
 
   int FormCount() const { return static_cast<int>(forms_.size()); }
   TCustomForm* Forms(int index) const;
+  // The first form with this component name (without regard to case), or null.
+  TCustomForm* FindForm(std::string_view name) const;
   // The active form (the one that has the focus), or null.
   TCustomForm* ActiveForm() const { return activeForm_.Get(); }
   // The control that has the focus in the active form, or null.

@@ -183,6 +183,16 @@ void TComponent::EndLoading() {
 
 void TComponent::Loaded() {}
 
+TComponent* FindComponentPath(const TComponent& root, std::string_view path) {
+  const TComponent* current = &root;
+  while (current != nullptr && !path.empty()) {
+    std::size_t dot = path.find('.');
+    current = current->FindComponent(path.substr(0, dot));
+    path = dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
+  }
+  return const_cast<TComponent*>(current);
+}
+
 TComponent& AdoptUnowned(TComponentPtr component) {
   assert(component && component->Owner() == nullptr);
   TComponent& c = *component;

@@ -139,4 +139,8 @@ TComponent& CreateAsComponent(TComponent* owner) {
 // True when text is a valid component name (a letter or "_", then letters, digits, "_").
 bool IsValidIdent(std::string_view text);
 
+// The component at an owner/name path below root: "sp01.edBegin" is the component edBegin
+// owned by the component sp01 that root owns. Null when a step is missing.
+TComponent* FindComponentPath(const TComponent& root, std::string_view path);
+
 }  // namespace krp

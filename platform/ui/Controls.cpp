@@ -648,6 +648,26 @@ void TWinControl::SetTabOrder(int value) {
     pendingTabOrder_ = value;
     return;
   }
+  UpdateTabOrder(value);
+}
+
+void TWinControl::Loaded() {
+  TControl::Loaded();
+  // Tab orders read while loading are put in place together: the child that asked for
+  // position n gets it, the others keep their relative order.
+  auto count = static_cast<int>(tabList_.size());
+  std::vector<TWinControl*> wanted(tabList_.size(), nullptr);
+  for (TWinControl* c : tabList_) {
+    if (c->pendingTabOrder_ >= 0 && c->pendingTabOrder_ < count) wanted[static_cast<std::size_t>(c->pendingTabOrder_)] = c;
+    c->pendingTabOrder_ = -1;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (TWinControl* c = wanted[static_cast<std::size_t>(i)]) c->UpdateTabOrder(i);
+  }
+}
+
+void TWinControl::UpdateTabOrder(int value) {
+  if (parent_ == nullptr) return;
   auto& list = parent_->tabList_;
   int current = TabOrder();
   if (current < 0) return;

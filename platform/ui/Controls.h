@@ -263,6 +263,9 @@ class TWinControl : public TControl {
   HWND Handle();
   bool HandleAllocated() const { return handle_ != 0; }
   void DestroyHandle();
+  // A window of another kind (the desktop, a host window) the window belongs to; 0 for none.
+  HWND ParentWindow() const { return parentWindow_; }
+  void SetParentWindow(HWND value) { parentWindow_ = value; }
 
   // --- tab order: the position among the parent's windowed children that take part in
   // tabbing; writing renumbers the others. -1 without a parent.
@@ -335,6 +338,7 @@ class TWinControl : public TControl {
   void BoundsChanged(bool moved, bool sized) override;
   void BeforeDestruction() override;
   void DestroyDependents() override;
+  void Loaded() override;
   bool KeyMessageHandledByMenus(Word key, TShiftState shift);
 
  private:
@@ -344,11 +348,13 @@ class TWinControl : public TControl {
   void RemoveChild(TControl& control);
   void HandleCNKeyDown(TMessage& message);
   void HandleCNChar(TMessage& message);
+  void UpdateTabOrder(int value);
 
   std::vector<TControl*> graphicControls_;
   std::vector<TWinControl*> winControls_;
   std::vector<TWinControl*> tabList_;
   HWND handle_ = 0;
+  HWND parentWindow_ = 0;
   bool tabStop_ = false;
   int alignDisabled_ = 0;
   bool alignNeeded_ = false;

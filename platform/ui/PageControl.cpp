@@ -49,7 +49,10 @@ TTabSheet::TTabSheet() {
 
 TPageControl* TTabSheet::PageControl() const { return dynamic_cast<TPageControl*>(Parent()); }
 
-void TTabSheet::SetPageControl(TPageControl* control) { SetParent(control); }
+void TTabSheet::SetPageControl(TPageControl* control) {
+  if (control == PageControl()) return;
+  SetParent(control);
+}
 
 void TTabSheet::SetParent(TWinControl* parent) {
   if (parent == Parent()) return;
@@ -338,6 +341,13 @@ TRect TPageControl::AlignRect() const {
   if (r.Right < r.Left) r.Right = r.Left;
   if (r.Bottom < r.Top) r.Bottom = r.Top;
   return r;
+}
+
+void TPageControl::AlignControls(TRect rect) {
+  TWinControl::AlignControls(rect);
+  for (TTabSheet* page : pages_) {
+    if (page->Align() == alClient) page->SetBoundsRect(rect);
+  }
 }
 
 void TPageControl::DrawTab(int tabIndex, const TRect& rect, bool active) {

@@ -104,6 +104,8 @@ class TPageControl : public TWinControl {
   void Paint() override;
   void NativeMouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void NativeKeyDown(Word key, TShiftState shift) override;
+  // Every page takes the page area, shown or not, so that hidden pages can be laid out.
+  void AlignControls(TRect rect) override;
 
  private:
   friend class TTabSheet;

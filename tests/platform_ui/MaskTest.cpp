@@ -16,6 +16,8 @@ struct MaskCase {
   const char* Text;      // Text read back
 };
 
+void PrintTo(const MaskCase& c, std::ostream* os) { *os << '"' << c.Mask << "\" <- \"" << c.Written << '"'; }
+
 class MaskEngineTable : public ::testing::TestWithParam<MaskCase> {};
 
 TEST_P(MaskEngineTable, WrittenTextIsShownAndReadBack) {
