@@ -17,7 +17,9 @@ const TPropInfo* FindPropertyInfo(const TObject* object, std::string_view name) 
   return object->ClassInfo().FindProperty(name);
 }
 
-bool HasProperty(const TObject* object, std::string_view name) { return FindPropertyInfo(object, name) != nullptr; }
+bool HasProperty(const TObject* object, std::string_view name) {
+  return FindPropertyInfo(object, name) != nullptr;
+}
 
 bool HasPropertyOfType(const TObject* object, std::string_view name, std::string_view typeName) {
   const TPropInfo* info = FindPropertyInfo(object, name);

@@ -24,7 +24,8 @@ void TAction::SetActionList(TActionList* list) {
   if (list_.Get() == list) return;
   if (TActionList* old = list_.Get()) {
     auto& a = old->actions_;
-    a.erase(std::remove_if(a.begin(), a.end(), [&](const ObjectRef<TAction>& r) { return r.Get() == this || !r; }),
+    a.erase(std::remove_if(a.begin(), a.end(),
+                           [&](const ObjectRef<TAction>& r) { return r.Get() == this || !r; }),
             a.end());
   }
   list_ = list;
@@ -47,9 +48,9 @@ KRP_DEFINE_COMPONENT(TActionList, [](auto&) {})
 TActionList::TActionList() = default;
 
 int TActionList::ActionCount() const {
-  return static_cast<int>(std::count_if(actions_.begin(), actions_.end(), [](const ObjectRef<TAction>& r) {
-    return static_cast<bool>(r);
-  }));
+  return static_cast<int>(
+      std::count_if(actions_.begin(), actions_.end(),
+                    [](const ObjectRef<TAction>& r) { return static_cast<bool>(r); }));
 }
 
 TAction* TActionList::Actions(int index) const {

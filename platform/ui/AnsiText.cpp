@@ -15,11 +15,16 @@ namespace {
 
 icu::Locale LocaleForCodePage(int codePage) {
   switch (codePage) {
-    case CP_BIG5: return icu::Locale("zh", "TW");
-    case CP_GBK: return icu::Locale("zh", "CN");
-    case 932: return icu::Locale("ja", "JP");
-    case 949: return icu::Locale("ko", "KR");
-    default: return icu::Locale::getRoot();
+    case CP_BIG5:
+      return icu::Locale("zh", "TW");
+    case CP_GBK:
+      return icu::Locale("zh", "CN");
+    case 932:
+      return icu::Locale("ja", "JP");
+    case 949:
+      return icu::Locale("ko", "KR");
+    default:
+      return icu::Locale::getRoot();
   }
 }
 
@@ -34,9 +39,9 @@ class Collators {
     icu::Collator* collator = Get(codePage, ignoreCase);
     if (collator == nullptr) return wa < wb ? -1 : (wb < wa ? 1 : 0);
     UErrorCode status = U_ZERO_ERROR;
-    UCollationResult r = collator->compare(icu::UnicodeString(false, wa.data(), static_cast<int32_t>(wa.size())),
-                                           icu::UnicodeString(false, wb.data(), static_cast<int32_t>(wb.size())),
-                                           status);
+    UCollationResult r = collator->compare(
+        icu::UnicodeString(false, wa.data(), static_cast<int32_t>(wa.size())),
+        icu::UnicodeString(false, wb.data(), static_cast<int32_t>(wb.size())), status);
     if (U_FAILURE(status)) return 0;
     return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
   }
@@ -47,10 +52,12 @@ class Collators {
     auto it = collators_.find(key);
     if (it != collators_.end()) return it->second.get();
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(LocaleForCodePage(codePage), status));
+    std::unique_ptr<icu::Collator> collator(
+        icu::Collator::createInstance(LocaleForCodePage(codePage), status));
     if (U_FAILURE(status)) collator.reset();
     // Secondary strength ignores letter case but keeps accents apart; tertiary tells case too.
-    if (collator) collator->setStrength(ignoreCase ? icu::Collator::SECONDARY : icu::Collator::TERTIARY);
+    if (collator)
+      collator->setStrength(ignoreCase ? icu::Collator::SECONDARY : icu::Collator::TERTIARY);
     return collators_.emplace(key, std::move(collator)).first->second.get();
   }
   std::mutex mutex_;
@@ -71,7 +78,8 @@ AnsiString ChangeCase(std::string_view text, bool upper) {
   } else {
     u.toLower(LocaleForCodePage(codePage));
   }
-  return UnicodeToAnsi(std::u16string_view(u.getBuffer(), static_cast<std::size_t>(u.length())), codePage);
+  return UnicodeToAnsi(std::u16string_view(u.getBuffer(), static_cast<std::size_t>(u.length())),
+                       codePage);
 }
 
 bool IsAscii(std::string_view text) {
@@ -83,9 +91,15 @@ bool IsAscii(std::string_view text) {
 
 }  // namespace
 
-int AnsiCompareStr(std::string_view a, std::string_view b) { return TheCollators().Compare(a, b, false); }
-int AnsiCompareText(std::string_view a, std::string_view b) { return TheCollators().Compare(a, b, true); }
-bool AnsiSameText(std::string_view a, std::string_view b) { return AnsiCompareText(a, b) == 0; }
+int AnsiCompareStr(std::string_view a, std::string_view b) {
+  return TheCollators().Compare(a, b, false);
+}
+int AnsiCompareText(std::string_view a, std::string_view b) {
+  return TheCollators().Compare(a, b, true);
+}
+bool AnsiSameText(std::string_view a, std::string_view b) {
+  return AnsiCompareText(a, b) == 0;
+}
 
 AnsiString AnsiUpperCase(std::string_view text) {
   if (IsAscii(text)) {

@@ -33,7 +33,9 @@ AnsiString DefaultTitle() {
 
 }  // namespace
 
-[[noreturn]] void Abort() { throw EAbort("Operation aborted"); }
+[[noreturn]] void Abort() {
+  throw EAbort("Operation aborted");
+}
 
 // ---------------------------------------------------------------- TApplication
 
@@ -174,7 +176,9 @@ void ResetScreenFont(TFont& font) {
 }  // namespace
 
 TScreen::TScreen()
-    : hintFont_(std::make_unique<TFont>()), iconFont_(std::make_unique<TFont>()), menuFont_(std::make_unique<TFont>()) {
+    : hintFont_(std::make_unique<TFont>()),
+      iconFont_(std::make_unique<TFont>()),
+      menuFont_(std::make_unique<TFont>()) {
   ResetScreenFont(*hintFont_);
   ResetScreenFont(*iconFont_);
   ResetScreenFont(*menuFont_);
@@ -184,7 +188,8 @@ TScreen::TScreen()
 TScreen::~TScreen() = default;
 
 TCustomForm* TScreen::Forms(int index) const {
-  if (index < 0 || index >= FormCount()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  if (index < 0 || index >= FormCount())
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   return forms_[static_cast<std::size_t>(index)];
 }
 
@@ -200,7 +205,9 @@ TWinControl* TScreen::ActiveControl() const {
   return form != nullptr ? form->ActiveControl() : nullptr;
 }
 
-void TScreen::AddForm(TCustomForm& form) { forms_.push_back(&form); }
+void TScreen::AddForm(TCustomForm& form) {
+  forms_.push_back(&form);
+}
 
 void TScreen::RemoveForm(TCustomForm& form) {
   auto it = std::find(forms_.begin(), forms_.end(), &form);
@@ -211,26 +218,31 @@ void TScreen::RemoveForm(TCustomForm& form) {
     activeForm_ = nullptr;
   }
   if (focusedForm_.Get() == &form) focusedForm_ = nullptr;
-  if (TWinControl* w = focusedWindow_.Get(); w != nullptr && form.ContainsControl(w)) focusedWindow_ = nullptr;
-  activationOrder_.erase(std::remove_if(activationOrder_.begin(), activationOrder_.end(),
-                                        [&](const ObjectRef<TCustomForm>& f) { return f.Get() == &form || !f; }),
-                         activationOrder_.end());
+  if (TWinControl* w = focusedWindow_.Get(); w != nullptr && form.ContainsControl(w))
+    focusedWindow_ = nullptr;
+  activationOrder_.erase(
+      std::remove_if(activationOrder_.begin(), activationOrder_.end(),
+                     [&](const ObjectRef<TCustomForm>& f) { return f.Get() == &form || !f; }),
+      activationOrder_.end());
 }
 
 bool TScreen::ActivateForm(TCustomForm* form) {
-  if (form == nullptr || !form->Visible() || !form->Enabled() || form->modalDisabled_ > 0 || form->IsDestroying()) {
+  if (form == nullptr || !form->Visible() || !form->Enabled() || form->modalDisabled_ > 0 ||
+      form->IsDestroying()) {
     return false;
   }
   if (activeForm_.Get() == form) return true;
   if (TCustomForm* old = activeForm_.Get()) old->active_ = false;
   activeForm_ = form;
-  activationOrder_.erase(std::remove_if(activationOrder_.begin(), activationOrder_.end(),
-                                        [&](const ObjectRef<TCustomForm>& f) { return f.Get() == form || !f; }),
-                         activationOrder_.end());
+  activationOrder_.erase(
+      std::remove_if(activationOrder_.begin(), activationOrder_.end(),
+                     [&](const ObjectRef<TCustomForm>& f) { return f.Get() == form || !f; }),
+      activationOrder_.end());
   activationOrder_.emplace_back(form);
   form->active_ = true;
   if (form->ActiveControl() == nullptr) {
-    if (TWinControl* first = form->FindNextControl(nullptr, true, true, false)) form->activeControl_ = first;
+    if (TWinControl* first = form->FindNextControl(nullptr, true, true, false))
+      form->activeControl_ = first;
   }
   form->SetWindowFocus();
   return true;
@@ -326,7 +338,9 @@ LRESULT SendMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   return message.Result;
 }
 
-bool IsWindow(HWND window) { return FindControl(window) != nullptr; }
+bool IsWindow(HWND window) {
+  return FindControl(window) != nullptr;
+}
 
 bool IsWindowVisible(HWND window) {
   TWinControl* c = FindControl(window);
@@ -351,6 +365,8 @@ bool UpdateWindow(HWND window) {
   return true;
 }
 
-HWND GetDesktopWindow() { return kDesktopWindow; }
+HWND GetDesktopWindow() {
+  return kDesktopWindow;
+}
 
 }  // namespace krp

@@ -12,14 +12,17 @@ namespace krp {
 namespace {
 
 std::uint32_t ReadLE(std::span<const std::uint8_t> bytes, std::size_t at, int size) {
-  if (at + static_cast<std::size_t>(size) > bytes.size()) throw EConvertError("Bitmap data is truncated");
+  if (at + static_cast<std::size_t>(size) > bytes.size())
+    throw EConvertError("Bitmap data is truncated");
   std::uint32_t value = 0;
-  for (int i = size - 1; i >= 0; --i) value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
+  for (int i = size - 1; i >= 0; --i)
+    value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
   return value;
 }
 
 void WriteLE(std::vector<std::uint8_t>& out, std::uint32_t value, int size) {
-  for (int i = 0; i < size; ++i) out.push_back(static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF));
+  for (int i = 0; i < size; ++i)
+    out.push_back(static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF));
 }
 
 std::uint32_t Bgr(std::uint8_t b, std::uint8_t g, std::uint8_t r) {
@@ -33,8 +36,10 @@ constexpr int kMaxSide = 1 << 14;
 KRP_DEFINE_CLASS(TBitmap, [](auto& p) {
   p.Integer("Height", &TBitmap::Height, &TBitmap::SetHeight);
   p.Boolean("Transparent", &TBitmap::Transparent, &TBitmap::SetTransparent);
-  p.Ordinal("TransparentColor", "TColor", &TBitmap::TransparentColor, &TBitmap::SetTransparentColor);
-  p.Ordinal("TransparentMode", "TTransparentMode", &TBitmap::TransparentMode, &TBitmap::SetTransparentMode);
+  p.Ordinal("TransparentColor", "TColor", &TBitmap::TransparentColor,
+            &TBitmap::SetTransparentColor);
+  p.Ordinal("TransparentMode", "TTransparentMode", &TBitmap::TransparentMode,
+            &TBitmap::SetTransparentMode);
   p.Integer("Width", &TBitmap::Width, &TBitmap::SetWidth);
 })
 
@@ -62,8 +67,8 @@ void TBitmap::SetSize(int width, int height) {
   next->Pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFFFFFF);
   for (int y = 0; y < std::min(height, Height()); ++y) {
     for (int x = 0; x < std::min(width, Width()); ++x) {
-      next->Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
-          data_->At(x, y);
+      next->Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x)] = data_->At(x, y);
     }
   }
   data_ = std::move(next);
@@ -72,18 +77,20 @@ void TBitmap::SetSize(int width, int height) {
 
 TColor TBitmap::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= Width() || y >= Height()) {
-    throw EListError("Pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the bitmap");
+    throw EListError("Pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                     ") is outside the bitmap");
   }
   return static_cast<TColor>(data_->At(x, y));
 }
 
 void TBitmap::SetPixel(int x, int y, TColor color) {
   if (x < 0 || y < 0 || x >= Width() || y >= Height()) {
-    throw EListError("Pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the bitmap");
+    throw EListError("Pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                     ") is outside the bitmap");
   }
   TBitmapData& data = Mutable();
-  data.Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(data.Width) + static_cast<std::size_t>(x)] =
-      ColorToRGB(color);
+  data.Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(data.Width) +
+              static_cast<std::size_t>(x)] = ColorToRGB(color);
   Changed();
 }
 
@@ -117,7 +124,8 @@ TCanvas& TBitmap::Canvas() {
 }
 
 void TBitmap::LoadFromBmp(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') throw EConvertError("Not a bitmap file");
+  if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M')
+    throw EConvertError("Not a bitmap file");
   std::uint32_t pixelOffset = ReadLE(bytes, 10, 4);
   std::uint32_t headerSize = ReadLE(bytes, 14, 4);
   int width = 0;
@@ -141,13 +149,15 @@ void TBitmap::LoadFromBmp(std::span<const std::uint8_t> bytes) {
   } else {
     throw EConvertError("Unsupported bitmap header");
   }
-  if (compression != 0 && !(compression == 3 && bits == 32)) throw EConvertError("Compressed bitmaps are not supported");
+  if (compression != 0 && !(compression == 3 && bits == 32))
+    throw EConvertError("Compressed bitmaps are not supported");
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) {
     throw EConvertError("Unsupported bitmap depth " + std::to_string(bits));
   }
   bool bottomUp = height > 0;
   height = std::abs(height);
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) throw EConvertError("Bad bitmap size");
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+    throw EConvertError("Bad bitmap size");
   std::vector<std::uint32_t> palette;
   if (bits <= 8) {
     std::uint32_t count = paletteCount != 0 ? paletteCount : (1u << bits);
@@ -160,7 +170,8 @@ void TBitmap::LoadFromBmp(std::span<const std::uint8_t> bytes) {
                             static_cast<std::uint8_t>(ReadLE(bytes, at + 2, 1))));
     }
   }
-  std::size_t stride = ((static_cast<std::size_t>(width) * static_cast<std::size_t>(bits) + 31) / 32) * 4;
+  std::size_t stride =
+      ((static_cast<std::size_t>(width) * static_cast<std::size_t>(bits) + 31) / 32) * 4;
   auto next = std::make_shared<TBitmapData>();
   next->Width = width;
   next->Height = height;
@@ -172,7 +183,8 @@ void TBitmap::LoadFromBmp(std::span<const std::uint8_t> bytes) {
       std::uint32_t pixel = 0;
       if (bits == 24 || bits == 32) {
         std::size_t at = rowAt + static_cast<std::size_t>(x) * static_cast<std::size_t>(bits / 8);
-        pixel = Bgr(static_cast<std::uint8_t>(ReadLE(bytes, at, 1)), static_cast<std::uint8_t>(ReadLE(bytes, at + 1, 1)),
+        pixel = Bgr(static_cast<std::uint8_t>(ReadLE(bytes, at, 1)),
+                    static_cast<std::uint8_t>(ReadLE(bytes, at + 1, 1)),
                     static_cast<std::uint8_t>(ReadLE(bytes, at + 2, 1)));
       } else {
         std::size_t bitAt = static_cast<std::size_t>(x) * static_cast<std::size_t>(bits);
@@ -182,7 +194,8 @@ void TBitmap::LoadFromBmp(std::span<const std::uint8_t> bytes) {
         if (index >= palette.size()) throw EConvertError("Bad bitmap palette index");
         pixel = palette[index];
       }
-      next->Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = pixel;
+      next->Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x)] = pixel;
     }
   }
   data_ = std::move(next);
@@ -213,7 +226,8 @@ void TBitmap::LoadFromPixmap(std::string_view text) {
   std::map<char, std::uint32_t> palette;
   for (int i = 0; i < colors; ++i) {
     unsigned value = 0;
-    if (!next_line() || line.size() != 8 || line[1] != ' ') throw EConvertError("Bad pixmap colour line: " + line);
+    if (!next_line() || line.size() != 8 || line[1] != ' ')
+      throw EConvertError("Bad pixmap colour line: " + line);
     std::istringstream hex(line.substr(2));
     if (!(hex >> std::hex >> value)) throw EConvertError("Bad pixmap colour line: " + line);
     // Written RRGGBB; pixels are $00BBGGRR.
@@ -231,8 +245,8 @@ void TBitmap::LoadFromPixmap(std::string_view text) {
     for (int x = 0; x < width; ++x) {
       auto it = palette.find(line[static_cast<std::size_t>(x)]);
       if (it == palette.end()) throw EConvertError("Pixmap uses a character without a colour line");
-      next->Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
-          it->second;
+      next->Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x)] = it->second;
     }
   }
   data_ = std::move(next);
@@ -289,9 +303,12 @@ void TBitmap::Assign(const TPersistent& source) {
 }
 
 bool TBitmap::SamePixels(const TBitmap& other) const {
-  return Width() == other.Width() && Height() == other.Height() && data_->Pixels == other.data_->Pixels;
+  return Width() == other.Width() && Height() == other.Height() &&
+         data_->Pixels == other.data_->Pixels;
 }
 
-void TBitmap::Changed() { OnChange(this); }
+void TBitmap::Changed() {
+  OnChange(this);
+}
 
 }  // namespace krp

@@ -52,7 +52,8 @@ void TButtonControl::WndProc(TMessage& message) {
   inherited::WndProc(message);
 }
 
-void TButtonControl::PaintMarkAndCaption(bool radio, bool checked, bool grayed, TAlignment alignment) {
+void TButtonControl::PaintMarkAndCaption(bool radio, bool checked, bool grayed,
+                                         TAlignment alignment) {
   TCanvas& canvas = Canvas();
   canvas.Font().Assign(Font());
   canvas.Brush().Style = bsSolid;
@@ -135,7 +136,8 @@ unsigned TButton::DlgCode() const {
 void TButton::WndProc(TMessage& message) {
   switch (message.Msg) {
     case CM_DIALOGKEY:
-      if (((message.WParam == VK_RETURN && ActiveForEnter()) || (message.WParam == VK_ESCAPE && cancel_)) &&
+      if (((message.WParam == VK_RETURN && ActiveForEnter()) ||
+           (message.WParam == VK_ESCAPE && cancel_)) &&
           KeyDataToShiftState(message.LParam).Empty() && CanFocus()) {
         Click();
         message.Result = 1;
@@ -148,7 +150,8 @@ void TButton::WndProc(TMessage& message) {
         message.Result = 1;
       }
       return;
-    default: break;
+    default:
+      break;
   }
   inherited::WndProc(message);
 }
@@ -171,7 +174,9 @@ void TButton::Paint() {
 
 KRP_DEFINE_CLASS(TCustomCheckBox, [](auto&) {})
 
-TCustomCheckBox::TCustomCheckBox() { SetBounds(0, 0, 97, 17); }
+TCustomCheckBox::TCustomCheckBox() {
+  SetBounds(0, 0, 97, 17);
+}
 
 void TCustomCheckBox::SetState(TCheckBoxState value) {
   if (state_ == value) return;
@@ -188,13 +193,21 @@ void TCustomCheckBox::SetAlignment(TAlignment value) {
 
 void TCustomCheckBox::Toggle() {
   switch (state_) {
-    case cbUnchecked: SetState(allowGrayed_ ? cbGrayed : cbChecked); break;
-    case cbChecked: SetState(cbUnchecked); break;
-    case cbGrayed: SetState(cbChecked); break;
+    case cbUnchecked:
+      SetState(allowGrayed_ ? cbGrayed : cbChecked);
+      break;
+    case cbChecked:
+      SetState(cbUnchecked);
+      break;
+    case cbGrayed:
+      SetState(cbChecked);
+      break;
   }
 }
 
-void TCustomCheckBox::Click() { TButtonControl::Click(); }
+void TCustomCheckBox::Click() {
+  TButtonControl::Click();
+}
 
 void TCustomCheckBox::WndProc(TMessage& message) {
   if (message.Msg == CM_DIALOGCHAR) {
@@ -208,7 +221,9 @@ void TCustomCheckBox::WndProc(TMessage& message) {
   inherited::WndProc(message);
 }
 
-void TCustomCheckBox::Paint() { PaintMarkAndCaption(false, state_ == cbChecked, state_ == cbGrayed, alignment_); }
+void TCustomCheckBox::Paint() {
+  PaintMarkAndCaption(false, state_ == cbChecked, state_ == cbGrayed, alignment_);
+}
 
 KRP_DEFINE_COMPONENT(TCheckBox, [](auto& p) {
   p.Ordinal("Alignment", "TLeftRight", &TCheckBox::Alignment, &TCheckBox::SetAlignment);
@@ -285,7 +300,8 @@ void TRadioButton::SetChecked(bool value) {
   if (!value) return;
   if (TWinControl* parent = Parent()) {
     for (int i = 0; i < parent->ControlCount(); ++i) {
-      if (auto* sibling = dynamic_cast<TRadioButton*>(parent->Controls(i)); sibling != nullptr && sibling != this) {
+      if (auto* sibling = dynamic_cast<TRadioButton*>(parent->Controls(i));
+          sibling != nullptr && sibling != this) {
         sibling->SetChecked(false);
       }
     }
@@ -305,7 +321,8 @@ void TRadioButton::WndProc(TMessage& message) {
       ObjectRef<TRadioButton> self(this);
       inherited::WndProc(message);
       // Focus that does not come from a mouse press checks the button.
-      if (self && !checked_ && !ControlState().Contains(csLButtonDown) && !pressed_ && Focused()) NativeClick();
+      if (self && !checked_ && !ControlState().Contains(csLButtonDown) && !pressed_ && Focused())
+        NativeClick();
       return;
     }
     case CM_DIALOGCHAR:
@@ -320,11 +337,14 @@ void TRadioButton::WndProc(TMessage& message) {
       if (self) DblClick();
       return;
     }
-    default: break;
+    default:
+      break;
   }
   inherited::WndProc(message);
 }
 
-void TRadioButton::Paint() { PaintMarkAndCaption(true, checked_, false, alignment_); }
+void TRadioButton::Paint() {
+  PaintMarkAndCaption(true, checked_, false, alignment_);
+}
 
 }  // namespace krp

@@ -38,10 +38,13 @@ void TButtonGlyph::SetGlyph(const TBitmap& value) {
   }
 }
 
-void TButtonGlyph::SetNumGlyphs(int value) { numGlyphs_ = std::clamp(value, 1, 4); }
+void TButtonGlyph::SetNumGlyphs(int value) {
+  numGlyphs_ = std::clamp(value, 1, 4);
+}
 
-void TButtonGlyph::Draw(TCanvas& canvas, const TRect& rect, const AnsiString& caption, TButtonLayout layout,
-                        int margin, int spacing, TButtonState state, const TFont& font) const {
+void TButtonGlyph::Draw(TCanvas& canvas, const TRect& rect, const AnsiString& caption,
+                        TButtonLayout layout, int margin, int spacing, TButtonState state,
+                        const TFont& font) const {
   canvas.Font().Assign(font);
   int imageWidth = glyph_->Empty() ? 0 : glyph_->Width() / numGlyphs_;
   int imageHeight = glyph_->Empty() ? 0 : glyph_->Height();
@@ -81,7 +84,8 @@ void TButtonGlyph::Draw(TCanvas& canvas, const TRect& rect, const AnsiString& ca
     if (state == bsDown && numGlyphs_ > 2) index = 2;
     if (state == bsExclusive && numGlyphs_ > 3) index = 3;
     canvas.BrushCopy(Bounds(image.X, image.Y, imageWidth, imageHeight), *glyph_,
-                     Bounds(index * imageWidth, 0, imageWidth, imageHeight), glyph_->TransparentColor());
+                     Bounds(index * imageWidth, 0, imageWidth, imageHeight),
+                     glyph_->TransparentColor());
   }
   if (!caption.empty()) {
     canvas.Brush().Style = bsClear;
@@ -110,7 +114,8 @@ TBitBtnKind TBitBtn::Kind() const {
   if (kind_ == bkCustom) return bkCustom;
   bool defaultKind = kind_ == bkOK || kind_ == bkYes;
   bool cancelKind = kind_ == bkCancel || kind_ == bkNo;
-  if (defaultKind != Default() || cancelKind != Cancel() || ModalResult() != kKinds[kind_].Result) return bkCustom;
+  if (defaultKind != Default() || cancelKind != Cancel() || ModalResult() != kKinds[kind_].Result)
+    return bkCustom;
   return kind_;
 }
 
@@ -332,8 +337,8 @@ void TSpeedButton::Paint() {
     canvas.FrameRect(ClientRect());
   }
   int offset = (shown == bsDown || shown == bsExclusive) ? 1 : 0;
-  glyph_.Draw(canvas, ClientRect().Inflated(-1, -1).Offset(offset, offset), Caption(), layout_, margin_, spacing_,
-              shown, Font());
+  glyph_.Draw(canvas, ClientRect().Inflated(-1, -1).Offset(offset, offset), Caption(), layout_,
+              margin_, spacing_, shown, Font());
 }
 
 }  // namespace krp

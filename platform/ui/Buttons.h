@@ -16,7 +16,19 @@
 
 namespace krp {
 
-enum TBitBtnKind : std::uint8_t { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
+enum TBitBtnKind : std::uint8_t {
+  bkCustom,
+  bkOK,
+  bkCancel,
+  bkHelp,
+  bkYes,
+  bkNo,
+  bkClose,
+  bkAbort,
+  bkRetry,
+  bkIgnore,
+  bkAll
+};
 enum TButtonLayout : std::uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 enum TButtonState : std::uint8_t { bsUp, bsDisabled, bsDown, bsExclusive };
 
@@ -31,8 +43,8 @@ class TButtonGlyph {
   // Limited to 1 .. 4.
   void SetNumGlyphs(int value);
   // Draws the image for the state and the caption in rect, as laid out.
-  void Draw(TCanvas& canvas, const TRect& rect, const AnsiString& caption, TButtonLayout layout, int margin,
-            int spacing, TButtonState state, const TFont& font) const;
+  void Draw(TCanvas& canvas, const TRect& rect, const AnsiString& caption, TButtonLayout layout,
+            int margin, int spacing, TButtonState state, const TFont& font) const;
 
  private:
   std::unique_ptr<TBitmap> glyph_;

@@ -72,9 +72,13 @@ bool TCanvasOp::DrawsPixelAt(int x, int y) const {
 KRP_DEFINE_CLASS(TCanvas, [](auto&) {})
 
 TCanvas::TCanvas()
-    : font_(std::make_unique<TFont>()), pen_(std::make_unique<TPen>()), brush_(std::make_unique<TBrush>()) {}
+    : font_(std::make_unique<TFont>()),
+      pen_(std::make_unique<TPen>()),
+      brush_(std::make_unique<TBrush>()) {}
 
-TCanvas::TCanvas(TBitmap* target) : TCanvas() { target_ = target; }
+TCanvas::TCanvas(TBitmap* target) : TCanvas() {
+  target_ = target;
+}
 
 TCanvas::~TCanvas() = default;
 
@@ -210,7 +214,8 @@ int TCanvas::DrawText(std::string_view text, TRect& rect, unsigned flags) {
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
   if (bitmap.Empty()) return;
-  DrawBitmapPart(Bounds(x, y, bitmap.Width(), bitmap.Height()), bitmap, Bounds(0, 0, bitmap.Width(), bitmap.Height()),
+  DrawBitmapPart(Bounds(x, y, bitmap.Width(), bitmap.Height()), bitmap,
+                 Bounds(0, 0, bitmap.Width(), bitmap.Height()),
                  bitmap.Transparent() ? bitmap.TransparentColor() : clNone);
 }
 
@@ -218,11 +223,13 @@ void TCanvas::CopyRect(const TRect& dest, const TBitmap& bitmap, const TRect& so
   DrawBitmapPart(dest, bitmap, source, clNone);
 }
 
-void TCanvas::BrushCopy(const TRect& dest, const TBitmap& bitmap, const TRect& source, TColor transparent) {
+void TCanvas::BrushCopy(const TRect& dest, const TBitmap& bitmap, const TRect& source,
+                        TColor transparent) {
   DrawBitmapPart(dest, bitmap, source, transparent);
 }
 
-void TCanvas::DrawBitmapPart(const TRect& dest, const TBitmap& bitmap, const TRect& source, TColor transparent) {
+void TCanvas::DrawBitmapPart(const TRect& dest, const TBitmap& bitmap, const TRect& source,
+                             TColor transparent) {
   if (bitmap.Empty()) return;
   TRect src = source.Intersect(Bounds(0, 0, bitmap.Width(), bitmap.Height()));
   int width = std::min(dest.Width(), src.Width());
@@ -259,8 +266,8 @@ void TCanvas::Rasterize(const TCanvasOp& op) {
   if (!clip_.IsEmpty()) bounds = bounds.Intersect(clip_);
   auto put = [&](int x, int y, TColor color) {
     if (color == clNone || !bounds.Contains({x, y})) return;
-    data.Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(data.Width) + static_cast<std::size_t>(x)] =
-        ColorToRGB(color);
+    data.Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(data.Width) +
+                static_cast<std::size_t>(x)] = ColorToRGB(color);
   };
   auto fill = [&](const TRect& r, TColor color) {
     TRect c = r.Intersect(bounds);
@@ -279,13 +286,19 @@ void TCanvas::Rasterize(const TCanvasOp& op) {
     }
   };
   switch (op.Kind) {
-    case TCanvasOpKind::FillRect: fill(op.Rect, op.Color); break;
-    case TCanvasOpKind::FrameRect: frame(op.Rect, op.Color); break;
+    case TCanvasOpKind::FillRect:
+      fill(op.Rect, op.Color);
+      break;
+    case TCanvasOpKind::FrameRect:
+      frame(op.Rect, op.Color);
+      break;
     case TCanvasOpKind::Rectangle:
       fill(op.Rect.Inflated(-1, -1), op.Color);
       frame(op.Rect, op.PenColor);
       break;
-    case TCanvasOpKind::Pixel: put(op.From.X, op.From.Y, op.Color); break;
+    case TCanvasOpKind::Pixel:
+      put(op.From.X, op.From.Y, op.Color);
+      break;
     case TCanvasOpKind::Line: {
       // The end point itself is not drawn, as the platform draws lines.
       int x0 = op.From.X, y0 = op.From.Y, x1 = op.To.X, y1 = op.To.Y;
@@ -318,12 +331,15 @@ void TCanvas::Rasterize(const TCanvasOp& op) {
       for (int y = op.Rect.Top; y < op.Rect.Bottom; ++y) {
         for (int x = op.Rect.Left; x < op.Rect.Right; ++x) {
           if (op.DrawsPixelAt(x, y)) {
-            put(x, y, static_cast<TColor>(op.Bitmap->At(op.Source.Left + x - op.Rect.Left, op.Source.Top + y - op.Rect.Top)));
+            put(x, y,
+                static_cast<TColor>(op.Bitmap->At(op.Source.Left + x - op.Rect.Left,
+                                                  op.Source.Top + y - op.Rect.Top)));
           }
         }
       }
       break;
-    case TCanvasOpKind::FocusRect: break;
+    case TCanvasOpKind::FocusRect:
+      break;
   }
 }
 

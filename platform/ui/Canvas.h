@@ -24,7 +24,8 @@ struct TBitmapData {
   int Height = 0;
   std::vector<std::uint32_t> Pixels;
   std::uint32_t At(int x, int y) const {
-    return Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(x)];
+    return Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) +
+                  static_cast<std::size_t>(x)];
   }
 };
 
@@ -95,7 +96,9 @@ class TCanvas : public TPersistent {
   void FrameRect(const TRect& rect);
   // A frame in the pen colour filled with the brush.
   void Rectangle(const TRect& rect);
-  void Rectangle(int left, int top, int right, int bottom) { Rectangle(TRect{left, top, right, bottom}); }
+  void Rectangle(int left, int top, int right, int bottom) {
+    Rectangle(TRect{left, top, right, bottom});
+  }
   void DrawFocusRect(const TRect& rect);
   void SetPixel(int x, int y, TColor color);
 
@@ -133,7 +136,8 @@ class TCanvas : public TPersistent {
 
  private:
   void Record(TCanvasOp op);
-  void DrawBitmapPart(const TRect& dest, const TBitmap& bitmap, const TRect& source, TColor transparent);
+  void DrawBitmapPart(const TRect& dest, const TBitmap& bitmap, const TRect& source,
+                      TColor transparent);
   TCanvasOp TextOp(int x, int y, std::string_view text, int underline) const;
   void Rasterize(const TCanvasOp& op);
 

@@ -146,9 +146,13 @@ class TPropertyPublisher {
   template <class G, class S = std::nullptr_t>
   void Text(std::string name, G get, S set = nullptr) {
     TPropInfo& p = Add(std::move(name), TPropKind::Text, "AnsiString");
-    p.GetText = [get](const TObject& o) { return AnsiString(std::invoke(get, static_cast<const C&>(o))); };
+    p.GetText = [get](const TObject& o) {
+      return AnsiString(std::invoke(get, static_cast<const C&>(o)));
+    };
     if constexpr (!std::is_same_v<S, std::nullptr_t>) {
-      p.SetText = [set](TObject& o, const AnsiString& v) { std::invoke(set, static_cast<C&>(o), v); };
+      p.SetText = [set](TObject& o, const AnsiString& v) {
+        std::invoke(set, static_cast<C&>(o), v);
+      };
     }
   }
 
@@ -161,7 +165,9 @@ class TPropertyPublisher {
       return detail::OrdinalToInt<T>(std::invoke(get, static_cast<const C&>(o)));
     };
     if constexpr (!std::is_same_v<S, std::nullptr_t>) {
-      p.SetOrdinal = [set](TObject& o, int v) { std::invoke(set, static_cast<C&>(o), detail::IntToOrdinal<T>(v)); };
+      p.SetOrdinal = [set](TObject& o, int v) {
+        std::invoke(set, static_cast<C&>(o), detail::IntToOrdinal<T>(v));
+      };
     }
   }
   template <class G, class S = std::nullptr_t>
@@ -175,7 +181,7 @@ class TPropertyPublisher {
 
   // An event held in a public field of the class (or of an ancestor).
   template <class E, class B>
-    requires std::is_base_of_v<B, C>
+  requires std::is_base_of_v<B, C>
   void Event(std::string name, E B::*field) {
     TPropInfo& p = Add(std::move(name), TPropKind::Event, EventTypeName<E>());
     p.EventSignature = detail::EventTraits<E>::Signature();
@@ -193,7 +199,9 @@ class TPropertyPublisher {
     using E = std::decay_t<std::invoke_result_t<G, const C&>>;
     TPropInfo& p = Add(std::move(name), TPropKind::Event, EventTypeName<E>());
     p.EventSignature = detail::EventTraits<E>::Signature();
-    p.GetEvent = [get](const TObject& o) { return std::invoke(get, static_cast<const C&>(o)).ToMethod(); };
+    p.GetEvent = [get](const TObject& o) {
+      return std::invoke(get, static_cast<const C&>(o)).ToMethod();
+    };
   }
 
   // An object property. get returns a pointer or reference to the value (its class is the
@@ -265,24 +273,24 @@ void RegisterEventTypeName(std::type_index signature, std::string name);
 // Defines Class::StaticClassInfo with the properties the publishing function declares, and
 // registers the class when the library is loaded. For classes that are not components, or
 // components that cannot be created without arguments.
-#define KRP_DEFINE_CLASS(Class, ...)                                                                 \
-  const ::krp::TClassInfo& Class::StaticClassInfo() {                                               \
-    static const ::krp::TClassInfo info(#Class, &Class::inherited::StaticClassInfo(),               \
-                                        ::krp::TClassInfo::Collect<Class>(__VA_ARGS__));            \
-    return info;                                                                                    \
-  }                                                                                                 \
+#define KRP_DEFINE_CLASS(Class, ...)                                                             \
+  const ::krp::TClassInfo& Class::StaticClassInfo() {                                            \
+    static const ::krp::TClassInfo info(#Class, &Class::inherited::StaticClassInfo(),            \
+                                        ::krp::TClassInfo::Collect<Class>(__VA_ARGS__));         \
+    return info;                                                                                 \
+  }                                                                                              \
   [[maybe_unused]] static const ::krp::TClassInfo& KRP_UI_CONCAT(krp_class_info_, __COUNTER__) = \
       Class::StaticClassInfo();
 
 // As KRP_DEFINE_CLASS, for components that can be created with no arguments: the class
 // information can also create an instance (the property walk of the tests uses it).
 // Needs platform/ui/Component.h.
-#define KRP_DEFINE_COMPONENT(Class, ...)                                                             \
-  const ::krp::TClassInfo& Class::StaticClassInfo() {                                               \
-    static const ::krp::TClassInfo info(#Class, &Class::inherited::StaticClassInfo(),               \
-                                        ::krp::TClassInfo::Collect<Class>(__VA_ARGS__),             \
-                                        &::krp::CreateAsComponent<Class>);                          \
-    return info;                                                                                    \
-  }                                                                                                 \
+#define KRP_DEFINE_COMPONENT(Class, ...)                                                         \
+  const ::krp::TClassInfo& Class::StaticClassInfo() {                                            \
+    static const ::krp::TClassInfo info(#Class, &Class::inherited::StaticClassInfo(),            \
+                                        ::krp::TClassInfo::Collect<Class>(__VA_ARGS__),          \
+                                        &::krp::CreateAsComponent<Class>);                       \
+    return info;                                                                                 \
+  }                                                                                              \
   [[maybe_unused]] static const ::krp::TClassInfo& KRP_UI_CONCAT(krp_class_info_, __COUNTER__) = \
       Class::StaticClassInfo();

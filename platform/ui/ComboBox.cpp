@@ -43,7 +43,9 @@ int TComboBoxStrings::Add(const AnsiString& value) {
   int index = Count();
   if (combo_.Sorted()) {
     index = 0;
-    while (index < Count() && AnsiCompareText(items_[static_cast<std::size_t>(index)].Text, value) <= 0) ++index;
+    while (index < Count() &&
+           AnsiCompareText(items_[static_cast<std::size_t>(index)].Text, value) <= 0)
+      ++index;
   }
   Insert(index, value);
   return index;
@@ -113,7 +115,9 @@ void TComboBox::SetStyle(TComboBoxStyle value) {
   Invalidate();
 }
 
-void TComboBox::SetItems(const TStrings& value) { items_->Assign(value); }
+void TComboBox::SetItems(const TStrings& value) {
+  items_->Assign(value);
+}
 
 void TComboBox::SetItemIndex(int value) {
   if (value < -1 || value >= items_->Count()) value = -1;
@@ -147,8 +151,9 @@ void TComboBox::SetSorted(bool value) {
   AnsiString selected = itemIndex_ >= 0 ? items_->Get(itemIndex_) : AnsiString();
   bool hadSelection = itemIndex_ >= 0;
   std::vector<AnsiString> lines = items_->ToVector();
-  std::stable_sort(lines.begin(), lines.end(),
-                   [](const AnsiString& a, const AnsiString& b) { return AnsiCompareText(a, b) < 0; });
+  std::stable_sort(lines.begin(), lines.end(), [](const AnsiString& a, const AnsiString& b) {
+    return AnsiCompareText(a, b) < 0;
+  });
   items_->Clear();
   for (const AnsiString& line : lines) items_->Insert(items_->Count(), line);
   if (hadSelection) itemIndex_ = items_->IndexOf(selected);
@@ -183,12 +188,15 @@ void TComboBox::ItemsCleared() {
   Invalidate();
 }
 
-void TComboBox::Change() { OnChange(this); }
+void TComboBox::Change() {
+  OnChange(this);
+}
 
 void TComboBox::SelectByUser(int index) {
   if (index < 0 || index >= items_->Count()) return;
   ObjectRef<TComboBox> self(this);
-  bool changed = index != itemIndex_ || (style_ != csDropDownList && StoredText() != items_->Get(index));
+  bool changed =
+      index != itemIndex_ || (style_ != csDropDownList && StoredText() != items_->Get(index));
   SetItemIndex(index);
   if (changed) {
     Change();
@@ -221,12 +229,21 @@ void TComboBox::NativeKeyDown(Word key, TShiftState shift) {
       }
       SelectByUser(std::min(itemIndex_ + 1, count - 1));
       return;
-    case VK_UP: SelectByUser(std::max(itemIndex_ - 1, 0)); return;
-    case VK_HOME: SelectByUser(0); return;
-    case VK_END: SelectByUser(count - 1); return;
+    case VK_UP:
+      SelectByUser(std::max(itemIndex_ - 1, 0));
+      return;
+    case VK_HOME:
+      SelectByUser(0);
+      return;
+    case VK_END:
+      SelectByUser(count - 1);
+      return;
     case VK_RETURN:
-    case VK_ESCAPE: SetDroppedDown(false); return;
-    default: return;
+    case VK_ESCAPE:
+      SetDroppedDown(false);
+      return;
+    default:
+      return;
   }
 }
 

@@ -26,7 +26,8 @@ bool IsValidIdent(std::string_view text) {
   if (text.empty()) return false;
   auto alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
   if (!alpha(text[0])) return false;
-  return std::all_of(text.begin() + 1, text.end(), [&](char c) { return alpha(c) || (c >= '0' && c <= '9'); });
+  return std::all_of(text.begin() + 1, text.end(),
+                     [&](char c) { return alpha(c) || (c >= '0' && c <= '9'); });
 }
 
 KRP_DEFINE_CLASS(TComponent, [](auto& p) {
@@ -55,10 +56,12 @@ TComponent::~TComponent() {
 
 void TComponent::SetName(const AnsiString& name) {
   if (name == name_) return;
-  if (!name.empty() && !IsValidIdent(name)) throw EComponentError("'" + name + "' is not a valid component name");
+  if (!name.empty() && !IsValidIdent(name))
+    throw EComponentError("'" + name + "' is not a valid component name");
   if (owner_ != nullptr && !name.empty() && !SameText(name, name_)) {
     TComponent* other = owner_->FindComponent(name);
-    if (other != nullptr && other != this) throw EComponentError("A component named " + name + " already exists");
+    if (other != nullptr && other != this)
+      throw EComponentError("A component named " + name + " already exists");
   }
   name_ = name;
 }
@@ -88,7 +91,8 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
 
 TComponent& TComponent::InsertComponent(TComponentPtr component) {
   assert(component && "InsertComponent needs a component");
-  assert(component->owner_ == nullptr && !component->unownedHeld_ && "the component already has a holder");
+  assert(component->owner_ == nullptr && !component->unownedHeld_ &&
+         "the component already has a holder");
   TComponent& c = *component;
   if (!c.name_.empty()) {
     TComponent* other = FindComponent(c.name_);
@@ -169,7 +173,9 @@ void TComponent::SetLoadingState(bool loading) {
   for (const TComponentPtr& c : components_) c->SetLoadingState(loading);
 }
 
-void TComponent::BeginLoading() { SetLoadingState(true); }
+void TComponent::BeginLoading() {
+  SetLoadingState(true);
+}
 
 void TComponent::EndLoading() {
   if (!IsLoading()) return;

@@ -33,7 +33,13 @@ struct TComponentDeleter {
 };
 using TComponentPtr = std::unique_ptr<TComponent, TComponentDeleter>;
 
-enum TComponentStateFlag : std::uint8_t { csLoading, csReading, csDestroying, csDesigning, csUpdating };
+enum TComponentStateFlag : std::uint8_t {
+  csLoading,
+  csReading,
+  csDestroying,
+  csDesigning,
+  csUpdating
+};
 using TComponentState = TSet<TComponentStateFlag>;
 enum TOperation : std::uint8_t { opInsert, opRemove };
 

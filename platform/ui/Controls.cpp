@@ -52,8 +52,12 @@ void RemoveFocus(TWinControl& control, bool removing) {
 
 namespace detail {
 // The modifiers the simulated keyboard holds; set by the input simulation.
-void SetKeyboardShiftState(TShiftState state) { KeyboardShift() = state; }
-TShiftState KeyboardShiftState() { return KeyboardShift(); }
+void SetKeyboardShiftState(TShiftState state) {
+  KeyboardShift() = state;
+}
+TShiftState KeyboardShiftState() {
+  return KeyboardShift();
+}
 // Controls waiting to be painted when the message loop runs.
 void PaintPendingControls() {
   std::vector<ObjectRef<TControl>> dirty;
@@ -66,7 +70,8 @@ void PaintPendingControls() {
 
 short GetKeyState(int virtualKey) {
   TShiftState s = KeyboardShift();
-  bool down = (virtualKey == VK_SHIFT && s.Contains(ssShift)) || (virtualKey == VK_CONTROL && s.Contains(ssCtrl)) ||
+  bool down = (virtualKey == VK_SHIFT && s.Contains(ssShift)) ||
+              (virtualKey == VK_CONTROL && s.Contains(ssCtrl)) ||
               (virtualKey == VK_MENU && s.Contains(ssAlt));
   return down ? static_cast<short>(-128) : 0;
 }
@@ -84,7 +89,9 @@ TWinControl* FindControl(HWND handle) {
   return it == HandleTable().end() ? nullptr : it->second;
 }
 
-void DeliverMessage(TControl& control, TMessage& message) { control.MainWndProc(message); }
+void DeliverMessage(TControl& control, TMessage& message) {
+  control.MainWndProc(message);
+}
 
 // ---------------------------------------------------------------- TControl
 
@@ -103,7 +110,8 @@ TControl::TControl() : font_(std::make_unique<TFont>()) {
 }
 
 TControl::~TControl() {
-  if (parent_ != nullptr) parent_->RemoveChild(*this);
+  // Freed controls left their parent already; one deleted directly leaves it quietly.
+  if (parent_ != nullptr) parent_->ForgetChild(*this, false);
 }
 
 void TControl::BeforeDestruction() {
@@ -127,7 +135,8 @@ void TControl::Loaded() {
 void TControl::SetParent(TWinControl* parent) {
   if (parent == parent_) return;
   if (parent == this) throw EInvalidOperation("A control cannot have itself as its parent");
-  if (auto* self = dynamic_cast<TWinControl*>(this); self != nullptr && parent != nullptr && self->ContainsControl(parent)) {
+  if (auto* self = dynamic_cast<TWinControl*>(this);
+      self != nullptr && parent != nullptr && self->ContainsControl(parent)) {
     throw EInvalidOperation("A control cannot be placed inside itself");
   }
   if (parent_ != nullptr) parent_->RemoveChild(*this);
@@ -193,8 +202,12 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 
 void TControl::BoundsChanged(bool, bool) {}
 
-void TControl::SetClientWidth(int value) { SetWidth(value + (width_ - ClientWidth())); }
-void TControl::SetClientHeight(int value) { SetHeight(value + (height_ - ClientHeight())); }
+void TControl::SetClientWidth(int value) {
+  SetWidth(value + (width_ - ClientWidth()));
+}
+void TControl::SetClientHeight(int value) {
+  SetHeight(value + (height_ - ClientHeight()));
+}
 
 TPoint TControl::ClientOrigin() const {
   if (parent_ == nullptr) return {left_, top_};
@@ -333,7 +346,9 @@ void TControl::SetText(const AnsiString& value) {
   Perform(CM_TEXTCHANGED);
 }
 
-void TControl::SetPopupMenu(TPopupMenu* menu) { popupMenu_ = menu; }
+void TControl::SetPopupMenu(TPopupMenu* menu) {
+  popupMenu_ = menu;
+}
 
 void TControl::Invalidate() {
   if (needsPaint_) return;
@@ -397,7 +412,9 @@ void TControl::WndProc(TMessage& message) {
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
     case WM_RBUTTONDBLCLK:
-    case WM_MOUSEMOVE: HandleMouse(message); return;
+    case WM_MOUSEMOVE:
+      HandleMouse(message);
+      return;
     case WM_CONTEXTMENU:
       if (TPopupMenu* menu = PopupMenu(); menu != nullptr && menu->AutoPopup()) {
         TPoint p{LParamX(message.LParam), LParamY(message.LParam)};
@@ -408,7 +425,9 @@ void TControl::WndProc(TMessage& message) {
         message.Result = parent_->Perform(WM_CONTEXTMENU, message.WParam, message.LParam);
       }
       return;
-    case WM_PAINT: Paint(); return;
+    case WM_PAINT:
+      Paint();
+      return;
     case CM_VISIBLECHANGED:
       UpdateShowing();
       if (parent_ != nullptr) {
@@ -416,8 +435,12 @@ void TControl::WndProc(TMessage& message) {
         parent_->Invalidate();
       }
       return;
-    case CM_ENABLEDCHANGED: Invalidate(); return;
-    case CM_COLORCHANGED: Invalidate(); return;
+    case CM_ENABLEDCHANGED:
+      Invalidate();
+      return;
+    case CM_COLORCHANGED:
+      Invalidate();
+      return;
     case CM_FONTCHANGED:
       Invalidate();
       AdjustSize();
@@ -426,8 +449,12 @@ void TControl::WndProc(TMessage& message) {
       Invalidate();
       AdjustSize();
       return;
-    case CM_PARENTCOLORCHANGED: ParentColorChanged(); return;
-    case CM_PARENTFONTCHANGED: ParentFontChanged(); return;
+    case CM_PARENTCOLORCHANGED:
+      ParentColorChanged();
+      return;
+    case CM_PARENTFONTCHANGED:
+      ParentFontChanged();
+      return;
     case CM_PARENTSHOWHINTCHANGED:
       if (parentShowHint_ && parent_ != nullptr && showHint_ != parent_->showHint_) {
         showHint_ = parent_->showHint_;
@@ -440,9 +467,15 @@ void TControl::WndProc(TMessage& message) {
         Perform(CM_CTL3DCHANGED);
       }
       return;
-    case CM_CTL3DCHANGED: Invalidate(); return;
-    case CM_SHOWINGCHANGED: ShowingChanged(); return;
-    default: DefaultHandler(message); return;
+    case CM_CTL3DCHANGED:
+      Invalidate();
+      return;
+    case CM_SHOWINGCHANGED:
+      ShowingChanged();
+      return;
+    default:
+      DefaultHandler(message);
+      return;
   }
 }
 
@@ -494,8 +527,11 @@ void TControl::HandleMouse(TMessage& message) {
       Perform(WM_CONTEXTMENU, 0, MakeLParam(screen.X, screen.Y));
       return;
     }
-    case WM_MOUSEMOVE: MouseMove(shift, x, y); return;
-    default: return;
+    case WM_MOUSEMOVE:
+      MouseMove(shift, x, y);
+      return;
+    default:
+      return;
   }
 }
 
@@ -503,13 +539,23 @@ void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   OnMouseDown(this, button, shift, x, y);
 }
 
-void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) { OnMouseUp(this, button, shift, x, y); }
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  OnMouseUp(this, button, shift, x, y);
+}
 
-void TControl::MouseMove(TShiftState shift, int x, int y) { OnMouseMove(this, shift, x, y); }
+void TControl::MouseMove(TShiftState shift, int x, int y) {
+  OnMouseMove(this, shift, x, y);
+}
 
-void TControl::Click() { OnClick(this); }
-void TControl::DblClick() { OnDblClick(this); }
-void TControl::Resize() { OnResize(this); }
+void TControl::Click() {
+  OnClick(this);
+}
+void TControl::DblClick() {
+  OnDblClick(this);
+}
+void TControl::Resize() {
+  OnResize(this);
+}
 
 // ---------------------------------------------------------------- TGraphicControl
 
@@ -524,6 +570,7 @@ KRP_DEFINE_CLASS(TWinControl, [](auto&) {})
 TWinControl::TWinControl() = default;
 
 TWinControl::~TWinControl() {
+  if (parent_ != nullptr) parent_->ForgetChild(*this, true);
   DestroyHandle();
   for (TControl* c : std::vector<TControl*>(graphicControls_)) c->parent_ = nullptr;
   for (TWinControl* c : std::vector<TWinControl*>(winControls_)) c->parent_ = nullptr;
@@ -537,11 +584,13 @@ void TWinControl::BeforeDestruction() {
 void TWinControl::DestroyDependents() {
   // Child controls go with their parent, last first, whoever owns them.
   auto holds = [this](const TControl* child) {
-    return std::find(graphicControls_.begin(), graphicControls_.end(), child) != graphicControls_.end() ||
+    return std::find(graphicControls_.begin(), graphicControls_.end(), child) !=
+               graphicControls_.end() ||
            std::find(winControls_.begin(), winControls_.end(), child) != winControls_.end();
   };
   while (!winControls_.empty() || !graphicControls_.empty()) {
-    TControl* child = !winControls_.empty() ? static_cast<TControl*>(winControls_.back()) : graphicControls_.back();
+    TControl* child = !winControls_.empty() ? static_cast<TControl*>(winControls_.back())
+                                            : graphicControls_.back();
     if (child->IsFreeing()) {
       RemoveChild(*child);
       continue;
@@ -590,7 +639,8 @@ void TWinControl::InsertChild(TControl& control) {
     graphicControls_.push_back(&control);
   }
   control.parent_ = this;
-  if (auto* w = dynamic_cast<TWinControl*>(&control); w != nullptr && w->pendingTabOrder_ >= 0 && !w->IsLoading()) {
+  if (auto* w = dynamic_cast<TWinControl*>(&control);
+      w != nullptr && w->pendingTabOrder_ >= 0 && !w->IsLoading()) {
     int order = w->pendingTabOrder_;
     w->pendingTabOrder_ = -1;
     w->SetTabOrder(order);
@@ -607,7 +657,8 @@ void TWinControl::InsertChild(TControl& control) {
 void TWinControl::RemoveChild(TControl& control) {
   if (auto* w = dynamic_cast<TWinControl*>(&control)) {
     if (!IsDestroying()) RemoveFocus(*w, true);
-    winControls_.erase(std::remove(winControls_.begin(), winControls_.end(), w), winControls_.end());
+    winControls_.erase(std::remove(winControls_.begin(), winControls_.end(), w),
+                       winControls_.end());
     tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), w), tabList_.end());
   } else {
     graphicControls_.erase(std::remove(graphicControls_.begin(), graphicControls_.end(), &control),
@@ -617,6 +668,19 @@ void TWinControl::RemoveChild(TControl& control) {
   if (!control.IsDestroying()) control.UpdateShowing();
   if (control.align_ != alNone && !IsDestroying()) Realign();
   Invalidate();
+}
+
+void TWinControl::ForgetChild(TControl& control, bool windowed) {
+  if (windowed) {
+    auto* w = static_cast<TWinControl*>(&control);
+    winControls_.erase(std::remove(winControls_.begin(), winControls_.end(), w),
+                       winControls_.end());
+    tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), w), tabList_.end());
+  } else {
+    graphicControls_.erase(std::remove(graphicControls_.begin(), graphicControls_.end(), &control),
+                           graphicControls_.end());
+  }
+  control.parent_ = nullptr;
 }
 
 HWND TWinControl::Handle() {
@@ -658,7 +722,8 @@ void TWinControl::Loaded() {
   auto count = static_cast<int>(tabList_.size());
   std::vector<TWinControl*> wanted(tabList_.size(), nullptr);
   for (TWinControl* c : tabList_) {
-    if (c->pendingTabOrder_ >= 0 && c->pendingTabOrder_ < count) wanted[static_cast<std::size_t>(c->pendingTabOrder_)] = c;
+    if (c->pendingTabOrder_ >= 0 && c->pendingTabOrder_ < count)
+      wanted[static_cast<std::size_t>(c->pendingTabOrder_)] = c;
     c->pendingTabOrder_ = -1;
   }
   for (int i = 0; i < count; ++i) {
@@ -693,7 +758,9 @@ bool TWinControl::CanFocus() const {
   return true;
 }
 
-bool TWinControl::Focused() const { return Screen().FocusedWindow() == this; }
+bool TWinControl::Focused() const {
+  return Screen().FocusedWindow() == this;
+}
 
 void TWinControl::SetFocus() {
   TCustomForm* form = GetParentForm(this);
@@ -715,7 +782,8 @@ TWinControl* TWinControl::FindNextControl(TWinControl* current, bool goForward, 
   if (list.empty()) return nullptr;
   auto count = static_cast<int>(list.size());
   auto found = std::find(list.begin(), list.end(), current);
-  int start = found == list.end() ? (goForward ? count - 1 : 0) : static_cast<int>(found - list.begin());
+  int start =
+      found == list.end() ? (goForward ? count - 1 : 0) : static_cast<int>(found - list.begin());
   int i = start;
   do {
     if (goForward) {
@@ -725,7 +793,8 @@ TWinControl* TWinControl::FindNextControl(TWinControl* current, bool goForward, 
       --i;
     }
     TWinControl* c = list[static_cast<std::size_t>(i)];
-    if (c->CanFocus() && (!checkTabStop || c->tabStop_) && (!checkParent || c->parent_ == this)) return c;
+    if (c->CanFocus() && (!checkTabStop || c->tabStop_) && (!checkParent || c->parent_ == this))
+      return c;
   } while (i != start);
   return nullptr;
 }
@@ -769,11 +838,16 @@ void TWinControl::AlignControls(TRect rect) {
     }
     std::stable_sort(group.begin(), group.end(), [align](TControl* a, TControl* b) {
       switch (align) {
-        case alTop: return a->top_ < b->top_;
-        case alBottom: return a->top_ + a->height_ > b->top_ + b->height_;
-        case alLeft: return a->left_ < b->left_;
-        case alRight: return a->left_ + a->width_ > b->left_ + b->width_;
-        default: return false;
+        case alTop:
+          return a->top_ < b->top_;
+        case alBottom:
+          return a->top_ + a->height_ > b->top_ + b->height_;
+        case alLeft:
+          return a->left_ < b->left_;
+        case alRight:
+          return a->left_ + a->width_ > b->left_ + b->width_;
+        default:
+          return false;
       }
     });
     for (TControl* c : group) {
@@ -794,8 +868,11 @@ void TWinControl::AlignControls(TRect rect) {
           c->SetBounds(rect.Right - c->width_, rect.Top, c->width_, rect.Height());
           rect.Right -= c->width_;
           break;
-        case alClient: c->SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height()); break;
-        default: break;
+        case alClient:
+          c->SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());
+          break;
+        default:
+          break;
       }
       if (rect.Right < rect.Left) rect.Right = rect.Left;
       if (rect.Bottom < rect.Top) rect.Bottom = rect.Top;
@@ -805,10 +882,10 @@ void TWinControl::AlignControls(TRect rect) {
 
 void TWinControl::BoundsChanged(bool moved, bool sized) {
   if (sized) Realign();
-  if (HandleAllocated()) {
-    if (moved) Perform(WM_MOVE, 0, MakeLParam(Left(), Top()));
-    if (sized) Perform(WM_SIZE, 0, MakeLParam(ClientWidth(), ClientHeight()));
-  }
+  if (IsLoading() || IsDestroying()) return;
+  // What the window system tells a window that moved or changed size.
+  if (moved) Perform(WM_MOVE, 0, MakeLParam(Left(), Top()));
+  if (sized) Perform(WM_SIZE, 0, MakeLParam(ClientWidth(), ClientHeight()));
 }
 
 void TWinControl::UpdateShowing() {
@@ -841,15 +918,26 @@ void TWinControl::PaintTo(TCanvas& target, int x, int y) {
   }
 }
 
-void TWinControl::DoEnter() { OnEnter(this); }
-void TWinControl::DoExit() { OnExit(this); }
-void TWinControl::KeyDown(Word& key, TShiftState shift) { OnKeyDown(this, key, shift); }
-void TWinControl::KeyUp(Word& key, TShiftState shift) { OnKeyUp(this, key, shift); }
-void TWinControl::KeyPress(char& key) { OnKeyPress(this, key); }
+void TWinControl::DoEnter() {
+  OnEnter(this);
+}
+void TWinControl::DoExit() {
+  OnExit(this);
+}
+void TWinControl::KeyDown(Word& key, TShiftState shift) {
+  OnKeyDown(this, key, shift);
+}
+void TWinControl::KeyUp(Word& key, TShiftState shift) {
+  OnKeyUp(this, key, shift);
+}
+void TWinControl::KeyPress(char& key) {
+  OnKeyPress(this, key);
+}
 
 bool TWinControl::DoKeyDown(TMessage& message) {
   TCustomForm* form = GetParentForm(this);
-  if (form != nullptr && form != this && form->KeyPreview() && form->DoKeyDown(message)) return true;
+  if (form != nullptr && form != this && form->KeyPreview() && form->DoKeyDown(message))
+    return true;
   if (!controlStyle_.Contains(csNoStdEvents)) {
     Word key = static_cast<Word>(message.WParam);
     KeyDown(key, KeyDataToShiftState(message.LParam));
@@ -873,7 +961,8 @@ bool TWinControl::DoKeyUp(TMessage& message) {
 
 bool TWinControl::DoKeyPress(TMessage& message) {
   TCustomForm* form = GetParentForm(this);
-  if (form != nullptr && form != this && form->KeyPreview() && form->DoKeyPress(message)) return true;
+  if (form != nullptr && form != this && form->KeyPreview() && form->DoKeyPress(message))
+    return true;
   if (!controlStyle_.Contains(csNoStdEvents)) {
     char key = static_cast<char>(message.WParam);
     KeyPress(key);
@@ -885,7 +974,8 @@ bool TWinControl::DoKeyPress(TMessage& message) {
 
 bool TWinControl::KeyMessageHandledByMenus(Word key, TShiftState shift) {
   for (TControl* c = this; c != nullptr; c = c->parent_) {
-    if (TPopupMenu* menu = c->PopupMenu(); menu != nullptr && menu->IsShortCut(key, shift)) return true;
+    if (TPopupMenu* menu = c->PopupMenu(); menu != nullptr && menu->IsShortCut(key, shift))
+      return true;
   }
   TCustomForm* form = GetParentForm(this);
   return form != nullptr && form->IsShortCut(key, shift);
@@ -898,20 +988,28 @@ void TWinControl::HandleCNKeyDown(TMessage& message) {
   if (Perform(CM_CHILDKEY, key, ObjectToLParam(this)) != 0) return;
   unsigned mask = 0;
   switch (key) {
-    case VK_TAB: mask = DLGC_WANTTAB; break;
+    case VK_TAB:
+      mask = DLGC_WANTTAB;
+      break;
     case VK_LEFT:
     case VK_RIGHT:
     case VK_UP:
-    case VK_DOWN: mask = DLGC_WANTARROWS; break;
+    case VK_DOWN:
+      mask = DLGC_WANTARROWS;
+      break;
     case VK_RETURN:
     case VK_EXECUTE:
     case VK_ESCAPE:
-    case VK_CANCEL: mask = DLGC_WANTALLKEYS; break;
-    default: break;
+    case VK_CANCEL:
+      mask = DLGC_WANTALLKEYS;
+      break;
+    default:
+      break;
   }
   if (mask != 0 && Perform(CM_WANTSPECIALKEY, key) == 0 &&
       (static_cast<unsigned>(Perform(WM_GETDLGCODE)) & mask) == 0) {
-    if (TCustomForm* form = GetParentForm(this); form != nullptr && form->Perform(CM_DIALOGKEY, key, message.LParam) != 0) {
+    if (TCustomForm* form = GetParentForm(this);
+        form != nullptr && form->Perform(CM_DIALOGKEY, key, message.LParam) != 0) {
       return;
     }
   }
@@ -941,9 +1039,15 @@ void TWinControl::WndProc(TMessage& message) {
       if (ControlState().Contains(csFocusing)) return;
       DefaultHandler(message);
       return;
-    case CN_KEYDOWN: HandleCNKeyDown(message); return;
-    case CN_KEYUP: message.Result = 0; return;
-    case CN_CHAR: HandleCNChar(message); return;
+    case CN_KEYDOWN:
+      HandleCNKeyDown(message);
+      return;
+    case CN_KEYUP:
+      message.Result = 0;
+      return;
+    case CN_CHAR:
+      HandleCNChar(message);
+      return;
     case CN_SYSCHAR:
       if (message.WParam != VK_SPACE) {
         if (TCustomForm* form = GetParentForm(this)) {
@@ -962,19 +1066,29 @@ void TWinControl::WndProc(TMessage& message) {
     case WM_CHAR:
       if (!DoKeyPress(message)) DefaultHandler(message);
       return;
-    case WM_GETDLGCODE: message.Result = static_cast<LRESULT>(DlgCode()); return;
-    case CM_ENTER: DoEnter(); return;
-    case CM_EXIT: DoExit(); return;
+    case WM_GETDLGCODE:
+      message.Result = static_cast<LRESULT>(DlgCode());
+      return;
+    case CM_ENTER:
+      DoEnter();
+      return;
+    case CM_EXIT:
+      DoExit();
+      return;
     case CM_DIALOGKEY:
     case CM_DIALOGCHAR:
-    case CM_FOCUSCHANGED: Broadcast(message); return;
+    case CM_FOCUSCHANGED:
+      Broadcast(message);
+      return;
     case CM_CHILDKEY:
       if (parent_ != nullptr) {
         TWndMethod proc = parent_->WindowProc;
         proc(message);
       }
       return;
-    case CM_WANTSPECIALKEY: message.Result = 0; return;
+    case CM_WANTSPECIALKEY:
+      message.Result = 0;
+      return;
     case CM_VISIBLECHANGED:
       if (!Visible() && parent_ != nullptr) RemoveFocus(*this, false);
       break;
@@ -986,15 +1100,16 @@ void TWinControl::WndProc(TMessage& message) {
     case CM_SHOWHINTCHANGED:
     case CM_CTL3DCHANGED: {
       TControl::WndProc(message);
-      UINT notify = message.Msg == CM_COLORCHANGED  ? CM_PARENTCOLORCHANGED
-                    : message.Msg == CM_FONTCHANGED ? CM_PARENTFONTCHANGED
+      UINT notify = message.Msg == CM_COLORCHANGED      ? CM_PARENTCOLORCHANGED
+                    : message.Msg == CM_FONTCHANGED     ? CM_PARENTFONTCHANGED
                     : message.Msg == CM_SHOWHINTCHANGED ? CM_PARENTSHOWHINTCHANGED
                                                         : CM_PARENTCTL3DCHANGED;
       for (int i = 0; i < ControlCount(); ++i) Controls(i)->Perform(notify);
       if (message.Msg == CM_FONTCHANGED) Realign();
       return;
     }
-    default: break;
+    default:
+      break;
   }
   TControl::WndProc(message);
 }
@@ -1006,23 +1121,32 @@ void TWinControl::DefaultHandler(TMessage& message) {
       ObjectRef<TWinControl> self(this);
       if (ControlStyle().Contains(csFocusOnMouseDown) && CanFocus() && !Focused()) SetFocus();
       if (!self) return;
-      NativeMouseDown(mbLeft, KeysToShiftState(message.WParam), LParamX(message.LParam), LParamY(message.LParam));
+      NativeMouseDown(mbLeft, KeysToShiftState(message.WParam), LParamX(message.LParam),
+                      LParamY(message.LParam));
       return;
     }
     case WM_RBUTTONDOWN:
-      NativeMouseDown(mbRight, KeysToShiftState(message.WParam), LParamX(message.LParam), LParamY(message.LParam));
+      NativeMouseDown(mbRight, KeysToShiftState(message.WParam), LParamX(message.LParam),
+                      LParamY(message.LParam));
       return;
     case WM_LBUTTONUP:
-      NativeMouseUp(mbLeft, KeysToShiftState(message.WParam), LParamX(message.LParam), LParamY(message.LParam));
+      NativeMouseUp(mbLeft, KeysToShiftState(message.WParam), LParamX(message.LParam),
+                    LParamY(message.LParam));
       return;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       NativeKeyDown(static_cast<Word>(message.WParam), KeyDataToShiftState(message.LParam));
       return;
     case WM_KEYUP:
-    case WM_SYSKEYUP: NativeKeyUp(static_cast<Word>(message.WParam), KeyDataToShiftState(message.LParam)); return;
-    case WM_CHAR: NativeChar(static_cast<char>(message.WParam)); return;
-    default: TControl::DefaultHandler(message); return;
+    case WM_SYSKEYUP:
+      NativeKeyUp(static_cast<Word>(message.WParam), KeyDataToShiftState(message.LParam));
+      return;
+    case WM_CHAR:
+      NativeChar(static_cast<char>(message.WParam));
+      return;
+    default:
+      TControl::DefaultHandler(message);
+      return;
   }
 }
 

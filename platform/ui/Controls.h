@@ -37,12 +37,12 @@ class TCustomForm;
 enum TControlStyleFlag : std::uint8_t {
   csAcceptsControls,
   csCaptureMouse,
-  csClickEvents,     // mouse down and up inside the control make a click
+  csClickEvents,  // mouse down and up inside the control make a click
   csSetCaption,
   csOpaque,
-  csDoubleClicks,    // a second quick click is a double click, not a second click
-  csNoStdEvents,     // no OnKeyDown/OnKeyPress/OnKeyUp
-  csFocusOnMouseDown // a windowed control that takes the focus on a mouse press
+  csDoubleClicks,     // a second quick click is a double click, not a second click
+  csNoStdEvents,      // no OnKeyDown/OnKeyPress/OnKeyUp
+  csFocusOnMouseDown  // a windowed control that takes the focus on a mouse press
 };
 using TControlStyle = TSet<TControlStyleFlag>;
 
@@ -252,7 +252,9 @@ class TWinControl : public TControl {
   ~TWinControl() override;
 
   // --- children: controls without a window first, then windowed ones, each in z-order
-  int ControlCount() const { return static_cast<int>(graphicControls_.size() + winControls_.size()); }
+  int ControlCount() const {
+    return static_cast<int>(graphicControls_.size() + winControls_.size());
+  }
   TControl* Controls(int index) const;
   // True for the control itself and every control inside it.
   bool ContainsControl(const TControl* control) const;
@@ -284,7 +286,8 @@ class TWinControl : public TControl {
   virtual void SetFocus();
   // The next control in tab order after current (every control inside this one, in tab
   // order, depth first), wrapping around; null when none qualifies.
-  TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop, bool checkParent) const;
+  TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop,
+                               bool checkParent) const;
   void SelectNext(TWinControl* current, bool goForward, bool checkTabStop);
   void SelectFirst();
   void GetTabOrderList(std::vector<TWinControl*>& list) const;
@@ -329,8 +332,10 @@ class TWinControl : public TControl {
   virtual void NativeKeyUp(Word /*key*/, TShiftState /*shift*/) {}
   virtual void NativeChar(char /*ch*/) {}
   // The native reaction to a mouse press (after taking the focus when csFocusOnMouseDown).
-  virtual void NativeMouseDown(TMouseButton /*button*/, TShiftState /*shift*/, int /*x*/, int /*y*/) {}
-  virtual void NativeMouseUp(TMouseButton /*button*/, TShiftState /*shift*/, int /*x*/, int /*y*/) {}
+  virtual void NativeMouseDown(TMouseButton /*button*/, TShiftState /*shift*/, int /*x*/,
+                               int /*y*/) {}
+  virtual void NativeMouseUp(TMouseButton /*button*/, TShiftState /*shift*/, int /*x*/, int /*y*/) {
+  }
   // Lays out the aligned children.
   virtual void AlignControls(TRect rect);
   virtual void CreateHandleHook() {}
@@ -346,6 +351,8 @@ class TWinControl : public TControl {
   friend class TCustomForm;
   void InsertChild(TControl& control);
   void RemoveChild(TControl& control);
+  // Takes a control out of the child lists without any notification (destructors).
+  void ForgetChild(TControl& control, bool windowed);
   void HandleCNKeyDown(TMessage& message);
   void HandleCNChar(TMessage& message);
   void UpdateTabOrder(int value);

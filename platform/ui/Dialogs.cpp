@@ -9,50 +9,77 @@
 namespace krp {
 namespace {
 
-constexpr std::array<TMsgDlgBtn, 11> kButtonOrder = {mbYes,   mbNo,     mbOK,  mbCancel,   mbAbort,   mbRetry,
-                                                     mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp};
+constexpr std::array<TMsgDlgBtn, 11> kButtonOrder = {
+    mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp};
 
 const char* ButtonName(TMsgDlgBtn button) {
   switch (button) {
-    case mbYes: return "Yes";
-    case mbNo: return "No";
-    case mbOK: return "OK";
-    case mbCancel: return "Cancel";
-    case mbAbort: return "Abort";
-    case mbRetry: return "Retry";
-    case mbIgnore: return "Ignore";
-    case mbAll: return "All";
-    case mbNoToAll: return "NoToAll";
-    case mbYesToAll: return "YesToAll";
-    case mbHelp: return "Help";
+    case mbYes:
+      return "Yes";
+    case mbNo:
+      return "No";
+    case mbOK:
+      return "OK";
+    case mbCancel:
+      return "Cancel";
+    case mbAbort:
+      return "Abort";
+    case mbRetry:
+      return "Retry";
+    case mbIgnore:
+      return "Ignore";
+    case mbAll:
+      return "All";
+    case mbNoToAll:
+      return "NoToAll";
+    case mbYesToAll:
+      return "YesToAll";
+    case mbHelp:
+      return "Help";
   }
   return "";
 }
 
 const char* ButtonCaption(TMsgDlgBtn button) {
   switch (button) {
-    case mbYes: return "&Yes";
-    case mbNo: return "&No";
-    case mbOK: return "OK";
-    case mbCancel: return "Cancel";
-    case mbAbort: return "&Abort";
-    case mbRetry: return "&Retry";
-    case mbIgnore: return "&Ignore";
-    case mbAll: return "&All";
-    case mbNoToAll: return "N&o to All";
-    case mbYesToAll: return "Yes to &All";
-    case mbHelp: return "&Help";
+    case mbYes:
+      return "&Yes";
+    case mbNo:
+      return "&No";
+    case mbOK:
+      return "OK";
+    case mbCancel:
+      return "Cancel";
+    case mbAbort:
+      return "&Abort";
+    case mbRetry:
+      return "&Retry";
+    case mbIgnore:
+      return "&Ignore";
+    case mbAll:
+      return "&All";
+    case mbNoToAll:
+      return "N&o to All";
+    case mbYesToAll:
+      return "Yes to &All";
+    case mbHelp:
+      return "&Help";
   }
   return "";
 }
 
 AnsiString TypeCaption(TMsgDlgType type) {
   switch (type) {
-    case mtWarning: return "Warning";
-    case mtError: return "Error";
-    case mtInformation: return "Information";
-    case mtConfirmation: return "Confirm";
-    case mtCustom: return Application().Title();
+    case mtWarning:
+      return "Warning";
+    case mtError:
+      return "Error";
+    case mtInformation:
+      return "Information";
+    case mtConfirmation:
+      return "Confirm";
+    case mtCustom:
+      return Application().Title();
   }
   return AnsiString();
 }
@@ -69,24 +96,37 @@ int DefaultDialogAnswer(TMsgDlgButtons buttons) {
 
 std::vector<int> BoxButtons(unsigned flags) {
   switch (flags & 0x0F) {
-    case MB_OKCANCEL: return {IDOK, IDCANCEL};
-    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
-    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO: return {IDYES, IDNO};
-    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
-    default: return {IDOK};
+    case MB_OKCANCEL:
+      return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE:
+      return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL:
+      return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO:
+      return {IDYES, IDNO};
+    case MB_RETRYCANCEL:
+      return {IDRETRY, IDCANCEL};
+    default:
+      return {IDOK};
   }
 }
 
 TMsgDlgBtn ButtonOfId(int id) {
   switch (id) {
-    case IDCANCEL: return mbCancel;
-    case IDABORT: return mbAbort;
-    case IDRETRY: return mbRetry;
-    case IDIGNORE: return mbIgnore;
-    case IDYES: return mbYes;
-    case IDNO: return mbNo;
-    default: return mbOK;
+    case IDCANCEL:
+      return mbCancel;
+    case IDABORT:
+      return mbAbort;
+    case IDRETRY:
+      return mbRetry;
+    case IDIGNORE:
+      return mbIgnore;
+    case IDYES:
+      return mbYes;
+    case IDNO:
+      return mbNo;
+    default:
+      return mbOK;
   }
 }
 
@@ -100,17 +140,28 @@ int DefaultBoxAnswer(unsigned flags) {
 
 TModalResult ModalResultOf(TMsgDlgBtn button) {
   switch (button) {
-    case mbYes: return mrYes;
-    case mbNo: return mrNo;
-    case mbOK: return mrOk;
-    case mbCancel: return mrCancel;
-    case mbAbort: return mrAbort;
-    case mbRetry: return mrRetry;
-    case mbIgnore: return mrIgnore;
-    case mbAll: return mrAll;
-    case mbNoToAll: return mrNoToAll;
-    case mbYesToAll: return mrYesToAll;
-    case mbHelp: return mrNone;
+    case mbYes:
+      return mrYes;
+    case mbNo:
+      return mrNo;
+    case mbOK:
+      return mrOk;
+    case mbCancel:
+      return mrCancel;
+    case mbAbort:
+      return mrAbort;
+    case mbRetry:
+      return mrRetry;
+    case mbIgnore:
+      return mrIgnore;
+    case mbAll:
+      return mrAll;
+    case mbNoToAll:
+      return mrNoToAll;
+    case mbYesToAll:
+      return mrYesToAll;
+    case mbHelp:
+      return mrNone;
   }
   return mrNone;
 }
@@ -196,7 +247,8 @@ TModalResult TMessageForm::ShowModal() {
   return result;
 }
 
-TMessageForm& CreateMessageDialog(const AnsiString& message, TMsgDlgType type, TMsgDlgButtons buttons) {
+TMessageForm& CreateMessageDialog(const AnsiString& message, TMsgDlgType type,
+                                  TMsgDlgButtons buttons) {
   auto& form = Create<TMessageForm>(nullptr);
   form.Setup(message, type, buttons);
   return form;
@@ -219,11 +271,21 @@ int MessageBox(const AnsiString& text, const AnsiString& caption, unsigned flags
   TDialogRecord record;
   record.Kind = TDialogKind::MessageBox;
   switch (flags & 0xF0) {
-    case MB_ICONHAND: record.Type = mtError; break;
-    case MB_ICONQUESTION: record.Type = mtConfirmation; break;
-    case MB_ICONEXCLAMATION: record.Type = mtWarning; break;
-    case MB_ICONASTERISK: record.Type = mtInformation; break;
-    default: record.Type = mtCustom; break;
+    case MB_ICONHAND:
+      record.Type = mtError;
+      break;
+    case MB_ICONQUESTION:
+      record.Type = mtConfirmation;
+      break;
+    case MB_ICONEXCLAMATION:
+      record.Type = mtWarning;
+      break;
+    case MB_ICONASTERISK:
+      record.Type = mtInformation;
+      break;
+    default:
+      record.Type = mtCustom;
+      break;
   }
   for (int id : BoxButtons(flags)) record.Buttons.Include(ButtonOfId(id));
   record.Caption = caption;

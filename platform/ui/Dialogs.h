@@ -28,7 +28,19 @@
 namespace krp {
 
 enum TMsgDlgType : std::uint8_t { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
-enum TMsgDlgBtn : std::uint8_t { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
+enum TMsgDlgBtn : std::uint8_t {
+  mbYes,
+  mbNo,
+  mbOK,
+  mbCancel,
+  mbAbort,
+  mbRetry,
+  mbIgnore,
+  mbAll,
+  mbNoToAll,
+  mbYesToAll,
+  mbHelp
+};
 using TMsgDlgButtons = TSet<TMsgDlgBtn>;
 inline constexpr TMsgDlgButtons mbYesNoCancel{mbYes, mbNo, mbCancel};
 inline constexpr TMsgDlgButtons mbOKCancel{mbOK, mbCancel};
@@ -121,9 +133,11 @@ class TMessageForm : public TForm {
 };
 
 // The dialog as a form without an owner; the caller frees it.
-TMessageForm& CreateMessageDialog(const AnsiString& message, TMsgDlgType type, TMsgDlgButtons buttons);
+TMessageForm& CreateMessageDialog(const AnsiString& message, TMsgDlgType type,
+                                  TMsgDlgButtons buttons);
 // Shows a message dialog and returns the button pressed (a TModalResult value).
-int MessageDlg(const AnsiString& message, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
+int MessageDlg(const AnsiString& message, TMsgDlgType type, TMsgDlgButtons buttons,
+               int helpContext = 0);
 // A custom dialog with OK, captioned with the application title.
 void ShowMessage(const AnsiString& message);
 // The plain platform message box; returns the ID of the button pressed.

@@ -49,9 +49,12 @@ TCustomEdit::TCustomEdit() {
 
 AnsiString TCustomEdit::ApplyCharCase(const AnsiString& text) const {
   switch (charCase_) {
-    case ecUpperCase: return AnsiUpperCase(text);
-    case ecLowerCase: return AnsiLowerCase(text);
-    default: return text;
+    case ecUpperCase:
+      return AnsiUpperCase(text);
+    case ecLowerCase:
+      return AnsiLowerCase(text);
+    default:
+      return text;
   }
 }
 
@@ -98,12 +101,14 @@ void TCustomEdit::SetSelLength(int value) {
 }
 
 AnsiString TCustomEdit::SelText() const {
-  return StoredText().substr(static_cast<std::size_t>(selStart_), static_cast<std::size_t>(selLength_));
+  return StoredText().substr(static_cast<std::size_t>(selStart_),
+                             static_cast<std::size_t>(selLength_));
 }
 
 void TCustomEdit::SetSelText(const AnsiString& value) {
   AnsiString text = StoredText();
-  text.replace(static_cast<std::size_t>(selStart_), static_cast<std::size_t>(selLength_), ApplyCharCase(value));
+  text.replace(static_cast<std::size_t>(selStart_), static_cast<std::size_t>(selLength_),
+               ApplyCharCase(value));
   ReplaceText(text, selStart_ + static_cast<int>(value.size()));
 }
 
@@ -116,7 +121,9 @@ void TCustomEdit::ClearSelection() {
   if (selLength_ > 0) SetSelText(AnsiString());
 }
 
-void TCustomEdit::Change() { OnChange(this); }
+void TCustomEdit::Change() {
+  OnChange(this);
+}
 
 void TCustomEdit::WndProc(TMessage& message) {
   switch (message.Msg) {
@@ -127,11 +134,13 @@ void TCustomEdit::WndProc(TMessage& message) {
       return;
     }
     case CM_ENTER:
-      if (autoSelect_ && !IsMultiLine() && !ControlState().Contains(csLButtonDown) && !SuppressAutoSelect()) {
+      if (autoSelect_ && !IsMultiLine() && !ControlState().Contains(csLButtonDown) &&
+          !SuppressAutoSelect()) {
         SelectAll();
       }
       break;
-    default: break;
+    default:
+      break;
   }
   inherited::WndProc(message);
 }
@@ -197,10 +206,18 @@ void TCustomEdit::NativeKeyDown(Word key, TShiftState shift) {
     }
   };
   switch (key) {
-    case VK_LEFT: moveTo(selLength_ > 0 && !shift.Contains(ssShift) ? selStart_ : PrevCharStart(selStart_)); break;
-    case VK_RIGHT: moveTo(selLength_ > 0 && !shift.Contains(ssShift) ? caret : NextCharEnd(caret)); break;
-    case VK_HOME: moveTo(0); break;
-    case VK_END: moveTo(length); break;
+    case VK_LEFT:
+      moveTo(selLength_ > 0 && !shift.Contains(ssShift) ? selStart_ : PrevCharStart(selStart_));
+      break;
+    case VK_RIGHT:
+      moveTo(selLength_ > 0 && !shift.Contains(ssShift) ? caret : NextCharEnd(caret));
+      break;
+    case VK_HOME:
+      moveTo(0);
+      break;
+    case VK_END:
+      moveTo(length);
+      break;
     case VK_DELETE:
       if (selLength_ > 0) {
         UserReplace(selStart_, selLength_, AnsiString());
@@ -208,7 +225,8 @@ void TCustomEdit::NativeKeyDown(Word key, TShiftState shift) {
         UserReplace(selStart_, NextCharEnd(selStart_) - selStart_, AnsiString());
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -309,7 +327,8 @@ int TMemoStrings::Count() const {
 AnsiString TMemoStrings::Get(int index) const {
   if (index < 0 || index >= Count()) IndexError(index);
   int start = memo_.LineIndex(index);
-  return memo_.Text().substr(static_cast<std::size_t>(start), static_cast<std::size_t>(memo_.LineLength(index)));
+  return memo_.Text().substr(static_cast<std::size_t>(start),
+                             static_cast<std::size_t>(memo_.LineLength(index)));
 }
 
 void TMemoStrings::Put(int index, const AnsiString& value) {
@@ -346,9 +365,13 @@ void TMemoStrings::Delete(int index) {
   memo_.SetText(text);
 }
 
-void TMemoStrings::Clear() { memo_.SetText(AnsiString()); }
+void TMemoStrings::Clear() {
+  memo_.SetText(AnsiString());
+}
 
-void TMemoStrings::SetText(std::string_view text) { memo_.SetText(AdjustLineBreaks(text)); }
+void TMemoStrings::SetText(std::string_view text) {
+  memo_.SetText(AdjustLineBreaks(text));
+}
 
 // ---------------------------------------------------------------- TCustomMemo
 
@@ -361,7 +384,9 @@ TCustomMemo::TCustomMemo() : lines_(std::make_unique<TMemoStrings>(*this)) {
 
 TCustomMemo::~TCustomMemo() = default;
 
-void TCustomMemo::SetText(const AnsiString& value) { TCustomEdit::SetText(AdjustLineBreaks(value)); }
+void TCustomMemo::SetText(const AnsiString& value) {
+  TCustomEdit::SetText(AdjustLineBreaks(value));
+}
 
 void TCustomMemo::SetAlignment(TAlignment value) {
   alignment_ = value;
@@ -384,8 +409,9 @@ int TCustomMemo::LineLength(int line) const {
   const AnsiString& text = StoredText();
   std::vector<int> starts = LineStarts(text);
   if (line < 0 || line >= static_cast<int>(starts.size())) return 0;
-  int end = line + 1 < static_cast<int>(starts.size()) ? starts[static_cast<std::size_t>(line) + 1] - 2
-                                                       : static_cast<int>(text.size());
+  int end = line + 1 < static_cast<int>(starts.size())
+                ? starts[static_cast<std::size_t>(line) + 1] - 2
+                : static_cast<int>(text.size());
   return end - starts[static_cast<std::size_t>(line)];
 }
 
@@ -428,9 +454,15 @@ void TCustomMemo::NativeKeyDown(Word key, TShiftState shift) {
     case VK_DOWN:
       if (LineIndex(caret.Y + 1) >= 0) SetCaretPos({caret.X, caret.Y + 1});
       return;
-    case VK_HOME: SetCaretPos({0, caret.Y}); return;
-    case VK_END: SetCaretPos({LineLength(caret.Y), caret.Y}); return;
-    default: TCustomEdit::NativeKeyDown(key, shift); return;
+    case VK_HOME:
+      SetCaretPos({0, caret.Y});
+      return;
+    case VK_END:
+      SetCaretPos({LineLength(caret.Y), caret.Y});
+      return;
+    default:
+      TCustomEdit::NativeKeyDown(key, shift);
+      return;
   }
 }
 

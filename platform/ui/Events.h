@@ -80,7 +80,9 @@ class TMethod {
   // The receiver (the object the handler is bound to), or null.
   const void* Data() const { return Assigned() ? closure_->Receiver : nullptr; }
   // The parameter list the handler takes, e.g. typeid(void(TObject*)).
-  std::type_index Signature() const { return closure_ ? closure_->Signature : std::type_index(typeid(void)); }
+  std::type_index Signature() const {
+    return closure_ ? closure_->Signature : std::type_index(typeid(void));
+  }
   // Same code and same receiver; two unassigned values are equal.
   friend bool operator==(const TMethod& a, const TMethod& b) {
     if (!a.Assigned() || !b.Assigned()) return a.Assigned() == b.Assigned();
@@ -90,7 +92,8 @@ class TMethod {
  private:
   template <class...>
   friend class TEvent;
-  explicit TMethod(std::shared_ptr<const detail::ClosureBase> closure) : closure_(std::move(closure)) {}
+  explicit TMethod(std::shared_ptr<const detail::ClosureBase> closure)
+      : closure_(std::move(closure)) {}
   std::shared_ptr<const detail::ClosureBase> closure_;
 };
 
@@ -102,8 +105,7 @@ class TEvent {
 
   // A method of an object: code = the method, receiver = the object.
   template <class C, class B>
-    requires std::is_base_of_v<B, C>
-  TEvent(C* receiver, void (B::*method)(A...)) {
+  requires std::is_base_of_v<B, C> TEvent(C* receiver, void (B::*method)(A...)) {
     auto closure = std::make_shared<detail::Closure<A...>>();
     static_assert(sizeof(method) <= sizeof(closure->Code.Bytes));
     closure->Code.Type = typeid(method);
@@ -116,9 +118,9 @@ class TEvent {
   // Any callable; receiver, when given, is the object the handler belongs to (it makes the
   // handler unassigned once that object is destroyed).
   template <class F, class C = TObject>
-    requires(std::is_invocable_v<F&, A...> && !std::is_same_v<std::decay_t<F>, TEvent> &&
-             !std::is_same_v<std::decay_t<F>, std::nullptr_t>)
-  TEvent(F&& fn, const C* receiver = nullptr) {
+  requires(std::is_invocable_v<F&, A...> && !std::is_same_v<std::decay_t<F>, TEvent> &&
+           !std::is_same_v<std::decay_t<F>, std::nullptr_t>)
+      TEvent(F&& fn, const C* receiver = nullptr) {
     auto closure = std::make_shared<detail::Closure<A...>>();
     closure->Code.LambdaId = detail::NextLambdaId();
     detail::WatchReceiver(*closure, receiver);
@@ -158,8 +160,7 @@ class TEvent {
 // Binds a method to its object with the parameter types taken from the method:
 //   OnExit = Bind(this, &TfrmMain::edNameExit);
 template <class C, class B, class... A>
-  requires std::is_base_of_v<B, C>
-TEvent<A...> Bind(C* receiver, void (B::*method)(A...)) {
+requires std::is_base_of_v<B, C> TEvent<A...> Bind(C* receiver, void (B::*method)(A...)) {
   return TEvent<A...>(receiver, method);
 }
 

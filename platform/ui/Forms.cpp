@@ -28,7 +28,9 @@ TCustomForm::TCustomForm() {
   Screen().AddForm(*this);
 }
 
-TCustomForm::~TCustomForm() { Screen().RemoveForm(*this); }
+TCustomForm::~TCustomForm() {
+  Screen().RemoveForm(*this);
+}
 
 void TCustomForm::AfterConstruction() {
   TWinControl::AfterConstruction();
@@ -52,13 +54,27 @@ void TCustomForm::BeforeDestruction() {
   Screen().RemoveForm(*this);
 }
 
-void TCustomForm::DoCreate() { OnCreate(this); }
-void TCustomForm::DoDestroy() { OnDestroy(this); }
-void TCustomForm::DoShow() { OnShow(this); }
-void TCustomForm::DoHide() { OnHide(this); }
-void TCustomForm::DoClose(TCloseAction& action) { OnClose(this, action); }
-void TCustomForm::Activate() { OnActivate(this); }
-void TCustomForm::Deactivate() { OnDeactivate(this); }
+void TCustomForm::DoCreate() {
+  OnCreate(this);
+}
+void TCustomForm::DoDestroy() {
+  OnDestroy(this);
+}
+void TCustomForm::DoShow() {
+  OnShow(this);
+}
+void TCustomForm::DoHide() {
+  OnHide(this);
+}
+void TCustomForm::DoClose(TCloseAction& action) {
+  OnClose(this, action);
+}
+void TCustomForm::Activate() {
+  OnActivate(this);
+}
+void TCustomForm::Deactivate() {
+  OnDeactivate(this);
+}
 
 void TCustomForm::Paint() {
   TCanvas& canvas = Canvas();
@@ -84,6 +100,7 @@ void TCustomForm::SetVisible(bool value) {
       ApplyPosition();
       formState_.Include(fsPositioned);
     }
+    Handle();  // a shown form has its window
     formState_.Include(fsShowing);
     TWinControl::SetVisible(true);
     if (!self) return;
@@ -105,40 +122,59 @@ void TCustomForm::ApplyPosition() {
   const TCustomForm* center = nullptr;
   switch (position_) {
     case poScreenCenter:
-    case poDesktopCenter: break;
-    case poMainFormCenter: center = Application().MainForm(); break;
-    case poOwnerFormCenter: center = dynamic_cast<const TCustomForm*>(Owner()); break;
-    default: return;
+    case poDesktopCenter:
+      break;
+    case poMainFormCenter:
+      center = Application().MainForm();
+      break;
+    case poOwnerFormCenter:
+      center = dynamic_cast<const TCustomForm*>(Owner());
+      break;
+    default:
+      return;
   }
   if (center != nullptr && center != this) {
-    SetBounds(center->Left() + (center->Width() - Width()) / 2, center->Top() + (center->Height() - Height()) / 2,
-              Width(), Height());
+    SetBounds(center->Left() + (center->Width() - Width()) / 2,
+              center->Top() + (center->Height() - Height()) / 2, Width(), Height());
   } else {
-    SetBounds((Screen().Width() - Width()) / 2, (Screen().Height() - Height()) / 2, Width(), Height());
+    SetBounds((Screen().Width() - Width()) / 2, (Screen().Height() - Height()) / 2, Width(),
+              Height());
   }
 }
 
 int TCustomForm::BorderWidth() const {
   switch (borderStyle_) {
-    case bsNone: return 0;
+    case bsNone:
+      return 0;
     case bsSizeable:
-    case bsSizeToolWin: return 4;
-    default: return 3;
+    case bsSizeToolWin:
+      return 4;
+    default:
+      return 3;
   }
 }
 
 int TCustomForm::CaptionHeight() const {
   switch (borderStyle_) {
-    case bsNone: return 0;
+    case bsNone:
+      return 0;
     case bsToolWindow:
-    case bsSizeToolWin: return 16;
-    default: return 19;
+    case bsSizeToolWin:
+      return 16;
+    default:
+      return 19;
   }
 }
 
-int TCustomForm::ClientWidth() const { return std::max(0, Width() - 2 * BorderWidth()); }
-int TCustomForm::ClientHeight() const { return std::max(0, Height() - 2 * BorderWidth() - CaptionHeight()); }
-TPoint TCustomForm::ClientOrigin() const { return {Left() + BorderWidth(), Top() + BorderWidth() + CaptionHeight()}; }
+int TCustomForm::ClientWidth() const {
+  return std::max(0, Width() - 2 * BorderWidth());
+}
+int TCustomForm::ClientHeight() const {
+  return std::max(0, Height() - 2 * BorderWidth() - CaptionHeight());
+}
+TPoint TCustomForm::ClientOrigin() const {
+  return {Left() + BorderWidth(), Top() + BorderWidth() + CaptionHeight()};
+}
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle value) {
   if (borderStyle_ == value) return;
@@ -149,11 +185,13 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle value) {
 void TCustomForm::SetWindowState(TWindowState value) {
   if (windowState_ == value) return;
   windowState_ = value;
-  if (HandleAllocated()) Perform(WM_SIZE, static_cast<WPARAM>(value), MakeLParam(ClientWidth(), ClientHeight()));
+  if (HandleAllocated())
+    Perform(WM_SIZE, static_cast<WPARAM>(value), MakeLParam(ClientWidth(), ClientHeight()));
 }
 
 TModalResult TCustomForm::ShowModal() {
-  if (Visible() || !Enabled() || Modal()) throw EInvalidOperation("Cannot make a visible window modal");
+  if (Visible() || !Enabled() || Modal())
+    throw EInvalidOperation("Cannot make a visible window modal");
   ObjectRef<TCustomForm> self(this);
   ObjectRef<TCustomForm> previous(Screen().ActiveForm());
   formState_.Include(fsModal);
@@ -230,14 +268,23 @@ void TCustomForm::Close() {
     if (action != caFree) return;
   }
   switch (action) {
-    case caHide: SetVisible(false); break;
-    case caMinimize: SetWindowState(wsMinimized); break;
-    case caFree: Release(); break;
-    default: break;
+    case caHide:
+      SetVisible(false);
+      break;
+    case caMinimize:
+      SetWindowState(wsMinimized);
+      break;
+    case caFree:
+      Release();
+      break;
+    default:
+      break;
   }
 }
 
-void TCustomForm::Release() { PostMessage(Handle(), CM_RELEASE, 0, 0); }
+void TCustomForm::Release() {
+  PostMessage(Handle(), CM_RELEASE, 0, 0);
+}
 
 TWinControl* TCustomForm::FocusedControl() const {
   TWinControl* c = focusedControl_.Get();
@@ -246,8 +293,8 @@ TWinControl* TCustomForm::FocusedControl() const {
 
 void TCustomForm::SetActiveControl(TWinControl* control) {
   if (activeControl_.Get() == control) return;
-  if (control != nullptr &&
-      !(control != this && GetParentForm(control) == this && (IsLoading() || control->CanFocus()))) {
+  if (control != nullptr && !(control != this && GetParentForm(control) == this &&
+                              (IsLoading() || control->CanFocus()))) {
     throw EInvalidOperation("Cannot focus a disabled or invisible window");
   }
   activeControl_ = control;
@@ -281,7 +328,8 @@ bool TCustomForm::SetFocusedControl(TWinControl* control) {
   struct Unmark {
     ObjectRef<TWinControl>& Target;
     ~Unmark() {
-      if (TWinControl* t = Target.Get()) t->SetControlState(t->ControlState() - TControlState{csFocusing});
+      if (TWinControl* t = Target.Get())
+        t->SetControlState(t->ControlState() - TControlState{csFocusing});
     }
   } unmark{target};
 
@@ -324,7 +372,8 @@ bool TCustomForm::SetFocusedControl(TWinControl* control) {
 
 void TCustomForm::DefocusControl(TWinControl* control, bool removing) {
   if (control == nullptr) return;
-  if (removing && control->ContainsControl(focusedControl_.Get())) focusedControl_ = control->Parent();
+  if (removing && control->ContainsControl(focusedControl_.Get()))
+    focusedControl_ = control->Parent();
   if (control->ContainsControl(activeControl_.Get())) {
     if (IsDestroying()) {
       activeControl_ = nullptr;
@@ -339,7 +388,8 @@ void TCustomForm::DefocusControl(TWinControl* control, bool removing) {
 
 bool TCustomForm::IsShortCut(Word key, TShiftState shift) {
   for (int i = 0; i < ComponentCount(); ++i) {
-    if (auto* list = dynamic_cast<TActionList*>(Components(i)); list != nullptr && list->IsShortCut(key, shift)) {
+    if (auto* list = dynamic_cast<TActionList*>(Components(i));
+        list != nullptr && list->IsShortCut(key, shift)) {
       return true;
     }
   }
@@ -360,12 +410,15 @@ void TCustomForm::HandleDialogKey(TMessage& message) {
       case VK_RIGHT:
       case VK_UP:
       case VK_DOWN:
-        if (TWinControl* active = ActiveControl(); active != nullptr && active->Parent() != nullptr) {
-          active->Parent()->SelectNext(active, message.WParam == VK_RIGHT || message.WParam == VK_DOWN, false);
+        if (TWinControl* active = ActiveControl();
+            active != nullptr && active->Parent() != nullptr) {
+          active->Parent()->SelectNext(
+              active, message.WParam == VK_RIGHT || message.WParam == VK_DOWN, false);
           message.Result = 1;
         }
         return;
-      default: break;
+      default:
+        break;
     }
   }
   TWinControl::WndProc(message);
@@ -373,19 +426,32 @@ void TCustomForm::HandleDialogKey(TMessage& message) {
 
 void TCustomForm::WndProc(TMessage& message) {
   switch (message.Msg) {
-    case CM_ACTIVATE: Activate(); return;
-    case CM_DEACTIVATE: Deactivate(); return;
-    case CM_DIALOGKEY: HandleDialogKey(message); return;
+    case CM_ACTIVATE:
+      Activate();
+      return;
+    case CM_DEACTIVATE:
+      Deactivate();
+      return;
+    case CM_DIALOGKEY:
+      HandleDialogKey(message);
+      return;
     case WM_NEXTDLGCTL:
       if ((message.LParam & 0xFFFF) != 0) {
-        if (TWinControl* c = FindControl(static_cast<HWND>(message.WParam)); c != nullptr && c->CanFocus()) c->SetFocus();
+        if (TWinControl* c = FindControl(static_cast<HWND>(message.WParam));
+            c != nullptr && c->CanFocus())
+          c->SetFocus();
       } else {
         SelectNext(ActiveControl(), message.WParam == 0, true);
       }
       return;
-    case WM_CLOSE: Close(); return;
-    case CM_RELEASE: Free(); return;
-    default: break;
+    case WM_CLOSE:
+      Close();
+      return;
+    case CM_RELEASE:
+      Free();
+      return;
+    default:
+      break;
   }
   TWinControl::WndProc(message);
 }

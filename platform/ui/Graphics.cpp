@@ -8,12 +8,14 @@ namespace {
 
 // The classic desktop scheme, so that pictures of forms are the same everywhere.
 constexpr std::array<TColor, 29> kSystemColors = {
-    RGB(212, 208, 200), RGB(58, 110, 165),  RGB(10, 36, 106),   RGB(128, 128, 128), RGB(212, 208, 200),
-    RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(255, 255, 255),
-    RGB(212, 208, 200), RGB(212, 208, 200), RGB(128, 128, 128), RGB(10, 36, 106),   RGB(255, 255, 255),
-    RGB(212, 208, 200), RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(212, 208, 200),
-    RGB(255, 255, 255), RGB(64, 64, 64),    RGB(212, 208, 200), RGB(0, 0, 0),       RGB(255, 255, 225),
-    RGB(0, 0, 0),       RGB(0, 0, 128),     RGB(166, 202, 240), RGB(192, 192, 192)};
+    RGB(212, 208, 200), RGB(58, 110, 165),  RGB(10, 36, 106),   RGB(128, 128, 128),
+    RGB(212, 208, 200), RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),
+    RGB(0, 0, 0),       RGB(255, 255, 255), RGB(212, 208, 200), RGB(212, 208, 200),
+    RGB(128, 128, 128), RGB(10, 36, 106),   RGB(255, 255, 255), RGB(212, 208, 200),
+    RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(212, 208, 200),
+    RGB(255, 255, 255), RGB(64, 64, 64),    RGB(212, 208, 200), RGB(0, 0, 0),
+    RGB(255, 255, 225), RGB(0, 0, 0),       RGB(0, 0, 128),     RGB(166, 202, 240),
+    RGB(192, 192, 192)};
 
 // Rounds half away from zero, as the platform's MulDiv.
 int MulDiv(int a, int b, int c) {
@@ -43,7 +45,8 @@ KRP_DEFINE_CLASS(TFont, [](auto& p) {
   p.Ordinal("Style", "TFontStyles", &TFont::Style, &TFont::SetStyle);
 })
 
-TFont::TFont() : name_("MS Sans Serif"), height_(-11), charset_(DEFAULT_CHARSET), color_(clWindowText) {}
+TFont::TFont()
+    : name_("MS Sans Serif"), height_(-11), charset_(DEFAULT_CHARSET), color_(clWindowText) {}
 
 void TFont::SetName(const AnsiString& value) {
   if (name_ == value) return;
@@ -57,8 +60,12 @@ void TFont::SetHeight(int value) {
   Changed();
 }
 
-int TFont::Size() const { return -MulDiv(height_, 72, kPixelsPerInch); }
-void TFont::SetSize(int value) { SetHeight(-MulDiv(value, kPixelsPerInch, 72)); }
+int TFont::Size() const {
+  return -MulDiv(height_, 72, kPixelsPerInch);
+}
+void TFont::SetSize(int value) {
+  SetHeight(-MulDiv(value, kPixelsPerInch, 72));
+}
 
 void TFont::SetCharset(Byte value) {
   if (charset_ == value) return;
@@ -98,15 +105,21 @@ bool TFont::SameAs(const TFont& other) const {
          color_ == other.color_ && style_ == other.style_;
 }
 
-void TFont::Changed() { OnChange(this); }
+void TFont::Changed() {
+  OnChange(this);
+}
 
-int FontCharHeight(const TFont& font) { return font.Height() < 0 ? -font.Height() : font.Height(); }
+int FontCharHeight(const TFont& font) {
+  return font.Height() < 0 ? -font.Height() : font.Height();
+}
 
 int TextWidthOf(const TFont& font, std::string_view text) {
   return static_cast<int>(text.size()) * ((FontCharHeight(font) + 1) / 2);
 }
 
-int TextHeightOf(const TFont& font) { return FontCharHeight(font); }
+int TextHeightOf(const TFont& font) {
+  return FontCharHeight(font);
+}
 
 KRP_DEFINE_CLASS(TPen, [](auto&) {})
 KRP_DEFINE_CLASS(TBrush, [](auto&) {})

@@ -43,7 +43,9 @@ constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clDefault = 0x20000000;
 
-constexpr TColor SystemColor(int index) { return static_cast<TColor>(0x80000000u | static_cast<std::uint32_t>(index)); }
+constexpr TColor SystemColor(int index) {
+  return static_cast<TColor>(0x80000000u | static_cast<std::uint32_t>(index));
+}
 constexpr TColor clScrollBar = SystemColor(0);
 constexpr TColor clBackground = SystemColor(1);
 constexpr TColor clActiveCaption = SystemColor(2);
@@ -72,7 +74,9 @@ constexpr TColor clInfoBk = SystemColor(24);
 
 // The $00BBGGRR value of a colour; system colours resolve to the classic scheme.
 std::uint32_t ColorToRGB(TColor color);
-constexpr TColor RGB(int r, int g, int b) { return static_cast<TColor>((b << 16) | (g << 8) | r); }
+constexpr TColor RGB(int r, int g, int b) {
+  return static_cast<TColor>((b << 16) | (g << 8) | r);
+}
 
 constexpr Byte DEFAULT_CHARSET = 1;
 constexpr Byte ANSI_CHARSET = 0;

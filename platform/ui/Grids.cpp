@@ -10,7 +10,8 @@ namespace {
 
 [[maybe_unused]] const bool kGridEventNames = [] {
   RegisterEventTypeName(typeid(void(TObject*, int, int, bool&)), "TSelectCellEvent");
-  RegisterEventTypeName(typeid(void(TObject*, int, int, const TRect&, TGridDrawState)), "TDrawCellEvent");
+  RegisterEventTypeName(typeid(void(TObject*, int, int, const TRect&, TGridDrawState)),
+                        "TDrawCellEvent");
   return true;
 }();
 
@@ -53,14 +54,16 @@ void TCustomGrid::SetRowCount(int value) {
 }
 
 void TCustomGrid::SetFixedCols(int value) {
-  if (value < 0 || value >= colCount_) throw EInvalidOperation("Fixed column count must be less than column count");
+  if (value < 0 || value >= colCount_)
+    throw EInvalidOperation("Fixed column count must be less than column count");
   fixedCols_ = value;
   ClampCurrent();
   Invalidate();
 }
 
 void TCustomGrid::SetFixedRows(int value) {
-  if (value < 0 || value >= rowCount_) throw EInvalidOperation("Fixed row count must be less than row count");
+  if (value < 0 || value >= rowCount_)
+    throw EInvalidOperation("Fixed row count must be less than row count");
   fixedRows_ = value;
   ClampCurrent();
   Invalidate();
@@ -190,14 +193,30 @@ void TCustomGrid::NativeKeyDown(Word key, TShiftState shift) {
   int col = col_;
   int row = row_;
   switch (key) {
-    case VK_UP: --row; break;
-    case VK_DOWN: ++row; break;
-    case VK_LEFT: --col; break;
-    case VK_RIGHT: ++col; break;
-    case VK_HOME: col = fixedCols_; break;
-    case VK_END: col = colCount_ - 1; break;
-    case VK_PRIOR: row = fixedRows_; break;
-    case VK_NEXT: row = rowCount_ - 1; break;
+    case VK_UP:
+      --row;
+      break;
+    case VK_DOWN:
+      ++row;
+      break;
+    case VK_LEFT:
+      --col;
+      break;
+    case VK_RIGHT:
+      ++col;
+      break;
+    case VK_HOME:
+      col = fixedCols_;
+      break;
+    case VK_END:
+      col = colCount_ - 1;
+      break;
+    case VK_PRIOR:
+      row = fixedRows_;
+      break;
+    case VK_NEXT:
+      row = rowCount_ - 1;
+      break;
     case VK_TAB:
       if (!options_.Contains(goTabs)) return;
       if (shift.Contains(ssShift)) {
@@ -210,7 +229,8 @@ void TCustomGrid::NativeKeyDown(Word key, TShiftState shift) {
         ++row;
       }
       break;
-    default: return;
+    default:
+      return;
   }
   col = std::clamp(col, fixedCols_, colCount_ - 1);
   row = std::clamp(row, fixedRows_, rowCount_ - 1);
@@ -268,7 +288,8 @@ TStringGrid::TStringGrid() = default;
 
 void TStringGrid::CheckCell(int col, int row) const {
   if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount()) {
-    throw EListError("Grid index out of range (" + std::to_string(col) + ", " + std::to_string(row) + ")");
+    throw EListError("Grid index out of range (" + std::to_string(col) + ", " +
+                     std::to_string(row) + ")");
   }
 }
 
@@ -318,10 +339,12 @@ void TStringGrid::SetRows(int row, const TStrings& lines) {
 void TStringGrid::SizeChanged(int, int) {
   // Cells outside the grid are gone, as the platform frees them.
   for (auto it = cells_.begin(); it != cells_.end();) {
-    it = (it->first.first >= ColCount() || it->first.second >= RowCount()) ? cells_.erase(it) : std::next(it);
+    it = (it->first.first >= ColCount() || it->first.second >= RowCount()) ? cells_.erase(it)
+                                                                           : std::next(it);
   }
   for (auto it = objects_.begin(); it != objects_.end();) {
-    it = (it->first.first >= ColCount() || it->first.second >= RowCount()) ? objects_.erase(it) : std::next(it);
+    it = (it->first.first >= ColCount() || it->first.second >= RowCount()) ? objects_.erase(it)
+                                                                           : std::next(it);
   }
 }
 

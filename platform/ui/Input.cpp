@@ -50,7 +50,8 @@ void ActivateFormOf(TControl& control) {
   if (form != nullptr && Screen().ActiveForm() != form) Screen().ActivateForm(form);
 }
 
-bool Press(TControl& control, TMouseButton button, TShiftState shift, int x, int y, bool doubleClick) {
+bool Press(TControl& control, TMouseButton button, TShiftState shift, int x, int y,
+           bool doubleClick) {
   if (!AcceptsInput(control)) return false;
   ObjectRef<TControl> target(&control);
   HeldModifiers held(shift);
@@ -104,23 +105,40 @@ char CharOfKey(Word key, TShiftState shift) {
   }
   if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9) return static_cast<char>('0' + (key - VK_NUMPAD0));
   switch (key) {
-    case VK_RETURN: return '\r';
-    case VK_ESCAPE: return 27;
-    case VK_BACK: return 8;
-    case VK_TAB: return '\t';
-    case VK_SPACE: return ' ';
-    case VK_MULTIPLY: return '*';
-    case VK_ADD: return '+';
-    case VK_SUBTRACT: return '-';
-    case VK_DECIMAL: return '.';
-    case VK_DIVIDE: return '/';
-    case 0xBA: return upper ? ':' : ';';
-    case 0xBB: return upper ? '+' : '=';
-    case 0xBC: return upper ? '<' : ',';
-    case 0xBD: return upper ? '_' : '-';
-    case 0xBE: return upper ? '>' : '.';
-    case 0xBF: return upper ? '?' : '/';
-    default: return 0;
+    case VK_RETURN:
+      return '\r';
+    case VK_ESCAPE:
+      return 27;
+    case VK_BACK:
+      return 8;
+    case VK_TAB:
+      return '\t';
+    case VK_SPACE:
+      return ' ';
+    case VK_MULTIPLY:
+      return '*';
+    case VK_ADD:
+      return '+';
+    case VK_SUBTRACT:
+      return '-';
+    case VK_DECIMAL:
+      return '.';
+    case VK_DIVIDE:
+      return '/';
+    case 0xBA:
+      return upper ? ':' : ';';
+    case 0xBB:
+      return upper ? '+' : '=';
+    case 0xBC:
+      return upper ? '<' : ',';
+    case 0xBD:
+      return upper ? '_' : '-';
+    case 0xBE:
+      return upper ? '>' : '.';
+    case 0xBF:
+      return upper ? '?' : '/';
+    default:
+      return 0;
   }
 }
 
@@ -131,12 +149,14 @@ bool PressKey(Word key, TShiftState shift) {
   LPARAM data = shift.Contains(ssAlt) ? KF_ALTDOWN_BIT : 0;
   ObjectRef<TWinControl> target(first);
   bool handled = Deliver(*first, CN_KEYDOWN, key, data) != 0;
-  if (!handled && target) Deliver(*target.Get(), shift.Contains(ssAlt) ? WM_SYSKEYDOWN : WM_KEYDOWN, key, data);
+  if (!handled && target)
+    Deliver(*target.Get(), shift.Contains(ssAlt) ? WM_SYSKEYDOWN : WM_KEYDOWN, key, data);
   char ch = CharOfKey(key, shift);
   if (!handled && ch != 0 && target) {
     if (shift.Contains(ssAlt)) {
       Deliver(*target.Get(), CN_SYSCHAR, static_cast<unsigned char>(ch), data);
-    } else if (Deliver(*target.Get(), CN_CHAR, static_cast<unsigned char>(ch), data) == 0 && target) {
+    } else if (Deliver(*target.Get(), CN_CHAR, static_cast<unsigned char>(ch), data) == 0 &&
+               target) {
       Deliver(*target.Get(), WM_CHAR, static_cast<unsigned char>(ch), data);
     }
   }
@@ -175,9 +195,13 @@ bool ClickAt(TControl& control, int x, int y, TShiftState shift) {
   return Press(control, mbLeft, shift, x, y, false);
 }
 
-bool DblClick(TControl& control) { return DblClickAt(control, control.ClientWidth() / 2, control.ClientHeight() / 2); }
+bool DblClick(TControl& control) {
+  return DblClickAt(control, control.ClientWidth() / 2, control.ClientHeight() / 2);
+}
 
-bool DblClickAt(TControl& control, int x, int y) { return Press(control, mbLeft, {}, x, y, true); }
+bool DblClickAt(TControl& control, int x, int y) {
+  return Press(control, mbLeft, {}, x, y, true);
+}
 
 bool RightClick(TControl& control) {
   return Press(control, mbRight, {}, control.ClientWidth() / 2, control.ClientHeight() / 2, false);
@@ -195,7 +219,8 @@ bool MouseDown(TControl& control, TMouseButton button, TShiftState shift, int x,
 bool MouseUp(TControl& control, TMouseButton button, TShiftState shift, int x, int y) {
   if (!AcceptsInput(control)) return false;
   HeldModifiers held(shift);
-  Deliver(control, button == mbRight ? WM_RBUTTONUP : WM_LBUTTONUP, MouseKeys(shift, 0), MakeLParam(x, y));
+  Deliver(control, button == mbRight ? WM_RBUTTONUP : WM_LBUTTONUP, MouseKeys(shift, 0),
+          MakeLParam(x, y));
   return true;
 }
 

@@ -89,7 +89,8 @@ void TCustomLabel::WndProc(TMessage& message) {
     char accel = AcceleratorOf(Caption());
     char typed = static_cast<char>(message.WParam);
     if (typed >= 'a' && typed <= 'z') typed = static_cast<char>(typed - 'a' + 'A');
-    if (target != nullptr && Enabled() && showAccelChar_ && accel != 0 && accel == typed && target->CanFocus()) {
+    if (target != nullptr && Enabled() && showAccelChar_ && accel != 0 && accel == typed &&
+        target->CanFocus()) {
       target->SetFocus();
       message.Result = 1;
     }

@@ -10,7 +10,8 @@ namespace krp {
 namespace {
 
 [[maybe_unused]] const bool kListViewEventNames = [] {
-  RegisterEventTypeName(typeid(void(TObject*, TListItem*, TListItem*, int, int&)), "TLVCompareEvent");
+  RegisterEventTypeName(typeid(void(TObject*, TListItem*, TListItem*, int, int&)),
+                        "TLVCompareEvent");
   RegisterEventTypeName(typeid(void(TObject*, TListColumn*)), "TLVColumnClickEvent");
   RegisterEventTypeName(typeid(void(TObject*, TListItem*, bool)), "TLVSelectItemEvent");
   RegisterEventTypeName(typeid(void(TObject*, TListItem*, TItemChange)), "TLVChangeEvent");
@@ -105,13 +106,18 @@ KRP_DEFINE_CLASS(TListItem, [](auto& p) {
   p.Object("SubItems", &TListItem::SubItems, &TListItem::SetSubItems);
 })
 
-TListItem::TListItem(TListItems& owner) : owner_(owner), subItems_(std::make_unique<TStringList>()) {
+TListItem::TListItem(TListItems& owner)
+    : owner_(owner), subItems_(std::make_unique<TStringList>()) {
   subItems_->OnChange = TNotifyEvent([this](TObject*) { owner_.Owner().Invalidate(); }, this);
 }
 
-TListItem::~TListItem() { subItems_->OnChange = nullptr; }
+TListItem::~TListItem() {
+  subItems_->OnChange = nullptr;
+}
 
-TListView& TListItem::ListView() const { return owner_.Owner(); }
+TListView& TListItem::ListView() const {
+  return owner_.Owner();
+}
 
 void TListItem::SetCaption(const AnsiString& value) {
   if (caption_ == value) return;
@@ -122,9 +128,13 @@ void TListItem::SetCaption(const AnsiString& value) {
   if (view.SortType() == stText || view.SortType() == stBoth) view.AlphaSort();
 }
 
-void TListItem::SetSelected(bool value) { ListView().ChangeSelection(*this, value); }
+void TListItem::SetSelected(bool value) {
+  ListView().ChangeSelection(*this, value);
+}
 
-bool TListItem::Focused() const { return ListView().ItemFocused() == this; }
+bool TListItem::Focused() const {
+  return ListView().ItemFocused() == this;
+}
 
 void TListItem::SetFocused(bool value) {
   TListView& view = ListView();
@@ -135,9 +145,13 @@ void TListItem::SetFocused(bool value) {
   }
 }
 
-int TListItem::Index() const { return owner_.IndexOf(this); }
+int TListItem::Index() const {
+  return owner_.IndexOf(this);
+}
 
-void TListItem::Delete() { owner_.Delete(Index()); }
+void TListItem::Delete() {
+  owner_.Delete(Index());
+}
 
 void TListItem::Assign(const TPersistent& source) {
   const auto* other = dynamic_cast<const TListItem*>(&source);
@@ -163,7 +177,9 @@ TListItem& TListItems::Item(int index) const {
   return *items_[static_cast<std::size_t>(index)];
 }
 
-TListItem& TListItems::Add() { return Insert(Count()); }
+TListItem& TListItems::Add() {
+  return Insert(Count());
+}
 
 TListItem& TListItems::Insert(int index) {
   if (index < 0 || index > Count()) IndexError(index);
@@ -309,7 +325,9 @@ void TListView::SetSelected(TListItem* item) {
   }
 }
 
-TListItem* TListView::ItemFocused() const { return focused_.Get(); }
+TListItem* TListView::ItemFocused() const {
+  return focused_.Get();
+}
 
 void TListView::SetItemFocused(TListItem* item) {
   focused_ = item;
@@ -364,9 +382,13 @@ bool TListView::ChangeSelection(TListItem& item, bool selected) {
   return true;
 }
 
-void TListView::ItemDeleting(TListItem& item) { OnDeletion(this, &item); }
+void TListView::ItemDeleting(TListItem& item) {
+  OnDeletion(this, &item);
+}
 
-bool TListView::AlphaSort() { return CustomSort(nullptr, 0); }
+bool TListView::AlphaSort() {
+  return CustomSort(nullptr, 0);
+}
 
 bool TListView::CustomSort(const TLVCompare& compare, LPARAM data) {
   if (sorting_) return false;
@@ -410,7 +432,9 @@ int TListView::HeaderHeight() const {
   return (viewStyle_ == vsReport && showColumnHeaders_) ? TextHeightOf(Font()) + 8 : 0;
 }
 
-int TListView::RowHeight() const { return TextHeightOf(Font()) + 4; }
+int TListView::RowHeight() const {
+  return TextHeightOf(Font()) + 4;
+}
 
 TRect TListView::ItemRect(int index) const {
   int right = 0;
@@ -452,7 +476,8 @@ void TListView::ClickRow(int index, TShiftState shift) {
   if (multiSelect_ && shift.Contains(ssShift) && anchor_ >= 0 && anchor_ < items_->Count()) {
     int from = std::min(anchor_, index);
     int to = std::max(anchor_, index);
-    for (int i = 0; i < items_->Count(); ++i) ChangeSelection(items_->Item(i), i >= from && i <= to);
+    for (int i = 0; i < items_->Count(); ++i)
+      ChangeSelection(items_->Item(i), i >= from && i <= to);
     focused_ = &item;
     return;
   }
@@ -467,7 +492,8 @@ void TListView::ClickRow(int index, TShiftState shift) {
 void TListView::NativeMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (viewStyle_ == vsReport && y < HeaderHeight()) {
     int column = ColumnAt(x);
-    if (button == mbLeft && columnClick_ && column >= 0) OnColumnClick(this, &columns_->Items(column));
+    if (button == mbLeft && columnClick_ && column >= 0)
+      OnColumnClick(this, &columns_->Items(column));
     return;
   }
   TListItem* item = GetItemAt(x, y);
@@ -485,16 +511,25 @@ void TListView::NativeKeyDown(Word key, TShiftState shift) {
   int current = focused_ ? focused_->Index() : -1;
   int target = current;
   switch (key) {
-    case VK_UP: target = std::max(current - 1, 0); break;
-    case VK_DOWN: target = std::min(current + 1, count - 1); break;
-    case VK_HOME: target = 0; break;
-    case VK_END: target = count - 1; break;
+    case VK_UP:
+      target = std::max(current - 1, 0);
+      break;
+    case VK_DOWN:
+      target = std::min(current + 1, count - 1);
+      break;
+    case VK_HOME:
+      target = 0;
+      break;
+    case VK_END:
+      target = count - 1;
+      break;
     case VK_SPACE:
       if (current >= 0 && shift.Contains(ssCtrl) && multiSelect_) {
         ChangeSelection(items_->Item(current), !items_->Item(current).selected_);
       }
       return;
-    default: return;
+    default:
+      return;
   }
   if (target < 0) return;
   if (shift.Contains(ssCtrl) && multiSelect_) {
@@ -541,8 +576,9 @@ void TListView::Paint() {
     int columns = std::max(columns_->Count(), 1);
     for (int c = 0; c < columns; ++c) {
       int width = columns_->Count() > 0 ? columns_->Items(c).Width() : ClientWidth();
-      AnsiString text = c == 0 ? item.Caption()
-                               : (c - 1 < item.SubItems().Count() ? item.SubItems().Get(c - 1) : AnsiString());
+      AnsiString text =
+          c == 0 ? item.Caption()
+                 : (c - 1 < item.SubItems().Count() ? item.SubItems().Get(c - 1) : AnsiString());
       TRect cell{left + 4, r.Top, left + width, r.Bottom};
       canvas.DrawText(text, cell, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
       left += width;

@@ -9,7 +9,9 @@ KRP_DEFINE_CLASS(TCustomMaskEdit, [](auto&) {})
 
 TCustomMaskEdit::TCustomMaskEdit() = default;
 
-const AnsiString& TCustomMaskEdit::EditText() const { return StoredText(); }
+const AnsiString& TCustomMaskEdit::EditText() const {
+  return StoredText();
+}
 
 void TCustomMaskEdit::SetEditText(const AnsiString& value) {
   if (StoredText() == value) return;
@@ -38,7 +40,8 @@ void TCustomMaskEdit::SetEditMask(const AnsiString& value) {
   mask_ = TEditMask(value);
   AnsiString edit = raw;
   if (IsMasked()) {
-    if (static_cast<int>(edit.size()) > mask_.Size()) edit.resize(static_cast<std::size_t>(mask_.Size()));
+    if (static_cast<int>(edit.size()) > mask_.Size())
+      edit.resize(static_cast<std::size_t>(mask_.Size()));
     edit = mask_.FormatText(edit, mask_.Blank());
   }
   SetMaxLength(IsMasked() ? mask_.Size() : 0);
@@ -83,7 +86,9 @@ void TCustomMaskEdit::KeyPress(char& key) {
 
 int TCustomMaskEdit::NextInputPosition(int from) const {
   const auto& positions = mask_.Positions();
-  while (from < static_cast<int>(positions.size()) && positions[static_cast<std::size_t>(from)].Literal) ++from;
+  while (from < static_cast<int>(positions.size()) &&
+         positions[static_cast<std::size_t>(from)].Literal)
+    ++from;
   return from;
 }
 
@@ -97,8 +102,10 @@ int TCustomMaskEdit::PrevInputPosition(int from) const {
 void TCustomMaskEdit::ClearPositions(int from, int to) {
   AnsiString edit = StoredText();
   const auto& positions = mask_.Positions();
-  for (int i = from; i < to && i < static_cast<int>(edit.size()) && i < static_cast<int>(positions.size()); ++i) {
-    if (!positions[static_cast<std::size_t>(i)].Literal) edit[static_cast<std::size_t>(i)] = mask_.Blank();
+  for (int i = from;
+       i < to && i < static_cast<int>(edit.size()) && i < static_cast<int>(positions.size()); ++i) {
+    if (!positions[static_cast<std::size_t>(i)].Literal)
+      edit[static_cast<std::size_t>(i)] = mask_.Blank();
   }
   if (edit != StoredText()) {
     SetModified(true);
@@ -135,8 +142,11 @@ void TCustomMaskEdit::NativeKeyDown(Word key, TShiftState shift) {
         return;
       }
       break;
-    case VK_HOME: SetSelStart(NextInputPosition(0)); return;
-    default: break;
+    case VK_HOME:
+      SetSelStart(NextInputPosition(0));
+      return;
+    default:
+      break;
   }
   TCustomEdit::NativeKeyDown(key, shift);
 }
@@ -167,8 +177,10 @@ void TCustomMaskEdit::NativeChar(char ch) {
   if (SelLength() > 0) {
     AnsiString cleared = StoredText();
     const auto& positions = mask_.Positions();
-    for (int i = SelStart(); i < SelStart() + SelLength() && i < static_cast<int>(cleared.size()); ++i) {
-      if (!positions[static_cast<std::size_t>(i)].Literal) cleared[static_cast<std::size_t>(i)] = mask_.Blank();
+    for (int i = SelStart(); i < SelStart() + SelLength() && i < static_cast<int>(cleared.size());
+         ++i) {
+      if (!positions[static_cast<std::size_t>(i)].Literal)
+        cleared[static_cast<std::size_t>(i)] = mask_.Blank();
     }
     int start = SelStart();
     ReplaceText(cleared, start);
@@ -183,12 +195,14 @@ void TCustomMaskEdit::NativeChar(char ch) {
   }
   at = NextInputPosition(at);
   AnsiString edit = StoredText();
-  if (edit.size() < static_cast<std::size_t>(mask_.Size())) edit.resize(static_cast<std::size_t>(mask_.Size()), mask_.Blank());
+  if (edit.size() < static_cast<std::size_t>(mask_.Size()))
+    edit.resize(static_cast<std::size_t>(mask_.Size()), mask_.Blank());
   if (lead != 0) {
     // A double-byte character needs two free-character positions side by side.
     auto anyChar = [&](int i) {
       return i < mask_.Size() && !positions[static_cast<std::size_t>(i)].Literal &&
-             (positions[static_cast<std::size_t>(i)].Ch == 'C' || positions[static_cast<std::size_t>(i)].Ch == 'c');
+             (positions[static_cast<std::size_t>(i)].Ch == 'C' ||
+              positions[static_cast<std::size_t>(i)].Ch == 'c');
     };
     if (!anyChar(at) || !anyChar(at + 1)) return;
     edit[static_cast<std::size_t>(at)] = lead;

@@ -29,33 +29,43 @@ CharType TypeAt(std::string_view mask, const std::vector<int>& kinds, std::size_
   if (i >= n) return CharType::None;
   if (kinds[i] != 0) return CharType::Literal;
   char c = mask[i];
-  bool escaped = i >= 1 && mask[i - 1] == '\\' && kinds[i - 1] == 0 && !(i >= 2 && mask[i - 2] == '\\' && kinds[i - 2] == 0);
+  bool escaped = i >= 1 && mask[i - 1] == '\\' && kinds[i - 1] == 0 &&
+                 !(i >= 2 && mask[i - 2] == '\\' && kinds[i - 2] == 0);
   if (escaped) return CharType::Literal;
   bool inTail = n >= 4 && i + 4 >= n;  // 1-based offset > n - 4
   if (c == ';' && inTail) return CharType::FieldSeparator;
-  if (inTail && i >= 1 && mask[i - 1] == ';' && !(i >= 2 && mask[i - 2] == '\\' && kinds[i - 2] != 2)) {
+  if (inTail && i >= 1 && mask[i - 1] == ';' &&
+      !(i >= 2 && mask[i - 2] == '\\' && kinds[i - 2] != 2)) {
     return CharType::Field;
   }
   switch (c) {
     case '!':
     case '>':
     case '<':
-    case '\\': return CharType::Directive;
+    case '\\':
+      return CharType::Directive;
     case 'l':
     case 'a':
     case 'c':
     case '9':
-    case '#': return CharType::MaskOpt;
+    case '#':
+      return CharType::MaskOpt;
     case 'L':
     case 'A':
     case 'C':
-    case '0': return CharType::Mask;
-    default: return CharType::Literal;
+    case '0':
+      return CharType::Mask;
+    default:
+      return CharType::Literal;
   }
 }
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAsciiLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -79,9 +89,11 @@ TEditMask::TEditMask(std::string_view editMask) : mask_(editMask) {
     }
   }
   if (sep2 < 0) sep2 = sep1;
-  if (sep2 >= 0 && static_cast<std::size_t>(sep2) + 1 < n) saveLiterals_ = editMask[static_cast<std::size_t>(sep2) + 1] != '0';
+  if (sep2 >= 0 && static_cast<std::size_t>(sep2) + 1 < n)
+    saveLiterals_ = editMask[static_cast<std::size_t>(sep2) + 1] != '0';
   // Blank: the last character, when the mask ends in ";save;blank".
-  if (n >= 4 && types[n - 2] == CharType::FieldSeparator && types[n - 4] == CharType::FieldSeparator) {
+  if (n >= 4 && types[n - 2] == CharType::FieldSeparator &&
+      types[n - 4] == CharType::FieldSeparator) {
     blank_ = editMask[n - 1];
   }
 
@@ -94,10 +106,15 @@ TEditMask::TEditMask(std::string_view editMask) : mask_(editMask) {
         if (c == '>') caseMode = (i >= 1 && editMask[i - 1] == '<') ? 0 : 1;
         if (c == '<') caseMode = 2;
         break;
-      case CharType::Literal: positions_.push_back({true, c, 0}); break;
+      case CharType::Literal:
+        positions_.push_back({true, c, 0});
+        break;
       case CharType::Mask:
-      case CharType::MaskOpt: positions_.push_back({false, c, caseMode}); break;
-      default: break;
+      case CharType::MaskOpt:
+        positions_.push_back({false, c, caseMode});
+        break;
+      default:
+        break;
     }
   }
 }
@@ -214,15 +231,26 @@ char TEditMask::Accept(int position, char ch) const {
   bool ok = false;
   switch (p.Ch) {
     case '0':
-    case '9': ok = IsDigit(ch); break;
-    case '#': ok = IsDigit(ch) || ch == '+' || ch == '-' || ch == ' '; break;
+    case '9':
+      ok = IsDigit(ch);
+      break;
+    case '#':
+      ok = IsDigit(ch) || ch == '+' || ch == '-' || ch == ' ';
+      break;
     case 'L':
-    case 'l': ok = IsAsciiLetter(ch); break;
+    case 'l':
+      ok = IsAsciiLetter(ch);
+      break;
     case 'A':
-    case 'a': ok = IsAsciiLetter(ch) || IsDigit(ch); break;
+    case 'a':
+      ok = IsAsciiLetter(ch) || IsDigit(ch);
+      break;
     case 'C':
-    case 'c': ok = static_cast<unsigned char>(ch) >= 32; break;
-    default: break;
+    case 'c':
+      ok = static_cast<unsigned char>(ch) >= 32;
+      break;
+    default:
+      break;
   }
   if (!ok) return 0;
   if (p.Case == 1 && ch >= 'a' && ch <= 'z') return static_cast<char>(ch - 'a' + 'A');

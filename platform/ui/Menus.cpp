@@ -42,13 +42,15 @@ void TMenuItem::SetChecked(bool value) {
   checked_ = value;
   if (value && radioItem_ && parent_ != nullptr) {
     for (TMenuItem* sibling : parent_->items_) {
-      if (sibling != this && sibling->radioItem_ && sibling->groupIndex_ == groupIndex_) sibling->checked_ = false;
+      if (sibling != this && sibling->radioItem_ && sibling->groupIndex_ == groupIndex_)
+        sibling->checked_ = false;
     }
   }
 }
 
 TMenuItem* TMenuItem::Items(int index) const {
-  if (index < 0 || index >= Count()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  if (index < 0 || index >= Count())
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   return items_[static_cast<std::size_t>(index)];
 }
 
@@ -58,11 +60,14 @@ int TMenuItem::MenuIndex() const {
   return static_cast<int>(it - parent_->items_.begin());
 }
 
-void TMenuItem::Add(TMenuItem& item) { Insert(Count(), item); }
+void TMenuItem::Add(TMenuItem& item) {
+  Insert(Count(), item);
+}
 
 void TMenuItem::Insert(int index, TMenuItem& item) {
   if (item.parent_ != nullptr) throw EInvalidOperation("Menu inserted twice");
-  if (index < 0 || index > Count()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  if (index < 0 || index > Count())
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   items_.insert(items_.begin() + index, &item);
   item.parent_ = this;
 }

@@ -153,7 +153,9 @@ constexpr LPARAM MakeLParam(int low, int high) {
   return static_cast<LPARAM>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(low))) |
                              (static_cast<std::uint32_t>(static_cast<std::uint16_t>(high)) << 16));
 }
-constexpr int LParamX(LPARAM value) { return static_cast<std::int16_t>(static_cast<std::uint32_t>(value) & 0xFFFF); }
+constexpr int LParamX(LPARAM value) {
+  return static_cast<std::int16_t>(static_cast<std::uint32_t>(value) & 0xFFFF);
+}
 constexpr int LParamY(LPARAM value) {
   return static_cast<std::int16_t>((static_cast<std::uint32_t>(value) >> 16) & 0xFFFF);
 }

@@ -69,10 +69,18 @@ const TClassInfo& TObject::StaticClassInfo() {
   return info;
 }
 
-const std::string& TObject::ClassName() const { return ClassInfo().Name(); }
-bool TObject::InheritsFrom(std::string_view className) const { return ClassInfo().InheritsFrom(className); }
-bool TObject::InheritsFrom(const TClassInfo& cls) const { return ClassInfo().InheritsFrom(cls); }
-bool TObject::ClassNameIs(std::string_view className) const { return SameText(ClassName(), className); }
+const std::string& TObject::ClassName() const {
+  return ClassInfo().Name();
+}
+bool TObject::InheritsFrom(std::string_view className) const {
+  return ClassInfo().InheritsFrom(className);
+}
+bool TObject::InheritsFrom(const TClassInfo& cls) const {
+  return ClassInfo().InheritsFrom(cls);
+}
+bool TObject::ClassNameIs(std::string_view className) const {
+  return SameText(ClassName(), className);
+}
 
 LPARAM ObjectToLParam(const TObject* object) {
   return object == nullptr ? 0 : static_cast<LPARAM>(object->ObjectId());
@@ -93,9 +101,12 @@ void TPersistent::Assign(const TPersistent& source) {
   throw EConvertError("Cannot assign a " + source.ClassName() + " to a " + ClassName());
 }
 
-TClassInfo::TClassInfo(std::string name, const TClassInfo* parent, std::vector<TPropInfo> properties,
-                       Factory factory)
-    : name_(std::move(name)), parent_(parent), properties_(std::move(properties)), factory_(factory) {
+TClassInfo::TClassInfo(std::string name, const TClassInfo* parent,
+                       std::vector<TPropInfo> properties, Factory factory)
+    : name_(std::move(name)),
+      parent_(parent),
+      properties_(std::move(properties)),
+      factory_(factory) {
   ClassRegistry().push_back(this);
 }
 
@@ -142,7 +153,9 @@ std::vector<const TPropInfo*> TClassInfo::Properties() const {
   return result;
 }
 
-const std::vector<const TClassInfo*>& TClassInfo::Registered() { return ClassRegistry(); }
+const std::vector<const TClassInfo*>& TClassInfo::Registered() {
+  return ClassRegistry();
+}
 
 const TClassInfo* TClassInfo::Find(std::string_view className) {
   for (const TClassInfo* c : ClassRegistry()) {
@@ -151,9 +164,13 @@ const TClassInfo* TClassInfo::Find(std::string_view className) {
   return nullptr;
 }
 
-const TClassInfo* TPropInfo::ObjectClass() const { return ObjectClassOf != nullptr ? &ObjectClassOf() : nullptr; }
+const TClassInfo* TPropInfo::ObjectClass() const {
+  return ObjectClassOf != nullptr ? &ObjectClassOf() : nullptr;
+}
 
-std::string TPropInfo::TypeName() const { return ObjectClassOf != nullptr ? ObjectClassOf().Name() : DeclaredType; }
+std::string TPropInfo::TypeName() const {
+  return ObjectClassOf != nullptr ? ObjectClassOf().Name() : DeclaredType;
+}
 
 std::string EventTypeNameOf(std::type_index signature) {
   auto& names = EventTypeNames();

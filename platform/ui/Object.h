@@ -18,11 +18,13 @@ class TClassInfo;
 // Declares the class-information members of a toolkit class. Place it first in the class
 // body; it leaves the access public. `inherited` names the base, so that an override
 // calls the inherited one as `inherited::InitParams(...)`.
-#define KRP_CLASS(Class, Base)                                                         \
- public:                                                                              \
-  using inherited = Base;                                                             \
-  static const ::krp::TClassInfo& StaticClassInfo();                                  \
-  const ::krp::TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+#define KRP_CLASS(Class, Base)                          \
+ public:                                                \
+  using inherited = Base;                               \
+  static const ::krp::TClassInfo& StaticClassInfo();    \
+  const ::krp::TClassInfo& ClassInfo() const override { \
+    return StaticClassInfo();                           \
+  }
 
 class TObject {
  public:

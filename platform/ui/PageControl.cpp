@@ -47,7 +47,9 @@ TTabSheet::TTabSheet() {
   SetAlign(alClient);
 }
 
-TPageControl* TTabSheet::PageControl() const { return dynamic_cast<TPageControl*>(Parent()); }
+TPageControl* TTabSheet::PageControl() const {
+  return dynamic_cast<TPageControl*>(Parent());
+}
 
 void TTabSheet::SetPageControl(TPageControl* control) {
   if (control == PageControl()) return;
@@ -102,7 +104,8 @@ void TTabSheet::SetTabVisible(bool value) {
     if (tabs.empty()) {
       control->ChangeActivePage(nullptr);
     } else {
-      control->ChangeActivePage(tabs[static_cast<std::size_t>(std::min(oldTab, static_cast<int>(tabs.size()) - 1))]);
+      control->ChangeActivePage(
+          tabs[static_cast<std::size_t>(std::min(oldTab, static_cast<int>(tabs.size()) - 1))]);
     }
   }
   control->Invalidate();
@@ -161,10 +164,13 @@ TPageControl::TPageControl() {
   SetTabStop(true);
 }
 
-int TPageControl::PageCount() const { return static_cast<int>(pages_.size()); }
+int TPageControl::PageCount() const {
+  return static_cast<int>(pages_.size());
+}
 
 TTabSheet* TPageControl::Pages(int index) const {
-  if (index < 0 || index >= PageCount()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  if (index < 0 || index >= PageCount())
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   return pages_[static_cast<std::size_t>(index)];
 }
 
@@ -257,11 +263,13 @@ void TPageControl::PageRemoved(TTabSheet& page) {
   Invalidate();
 }
 
-TTabSheet* TPageControl::FindNextPage(TTabSheet* current, bool goForward, bool checkTabVisible) const {
+TTabSheet* TPageControl::FindNextPage(TTabSheet* current, bool goForward,
+                                      bool checkTabVisible) const {
   int count = PageCount();
   if (count == 0) return nullptr;
   auto it = std::find(pages_.begin(), pages_.end(), current);
-  int start = it == pages_.end() ? (goForward ? count - 1 : 0) : static_cast<int>(it - pages_.begin());
+  int start =
+      it == pages_.end() ? (goForward ? count - 1 : 0) : static_cast<int>(it - pages_.begin());
   int i = start;
   do {
     if (goForward) {
@@ -282,7 +290,9 @@ bool TPageControl::CanChange() {
   return allow;
 }
 
-void TPageControl::Change() { OnChange(this); }
+void TPageControl::Change() {
+  OnChange(this);
+}
 
 void TPageControl::SelectNextPage(bool goForward, bool checkTabVisible) {
   TTabSheet* page = FindNextPage(ActivePage(), goForward, checkTabVisible);
@@ -326,7 +336,8 @@ TRect TPageControl::TabRect(int tabIndex) const {
   int x = 2;
   for (int i = 0;; ++i) {
     TTabSheet* page = tabs[static_cast<std::size_t>(i)];
-    int width = tabWidth_ > 0 ? tabWidth_ : TextWidthOf(Font(), StripAccelerator(page->Caption())) + 12;
+    int width =
+        tabWidth_ > 0 ? tabWidth_ : TextWidthOf(Font(), StripAccelerator(page->Caption())) + 12;
     if (i == tabIndex) {
       TRect r = Bounds(x, 2, width, height);
       return page == ActivePage() ? r.Inflated(2, 2) : r;
@@ -377,7 +388,8 @@ void TPageControl::Paint() {
       canvas.FillRect(r);
       canvas.Brush().Style = bsClear;
       TRect text = r;
-      canvas.DrawText(tabs[static_cast<std::size_t>(i)]->Caption(), text, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+      canvas.DrawText(tabs[static_cast<std::size_t>(i)]->Caption(), text,
+                      DT_SINGLELINE | DT_CENTER | DT_VCENTER);
     }
   }
   canvas.Brush().Color = clBtnShadow;

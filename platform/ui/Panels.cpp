@@ -10,8 +10,8 @@ namespace krp {
 KRP_DEFINE_CLASS(TCustomPanel, [](auto&) {})
 
 TCustomPanel::TCustomPanel() {
-  SetControlStyle(TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csOpaque,
-                                csDoubleClicks});
+  SetControlStyle(TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption,
+                                csOpaque, csDoubleClicks});
   SetBounds(0, 0, 185, 41);
 }
 
@@ -142,7 +142,8 @@ TPanel::TPanel() = default;
 KRP_DEFINE_CLASS(TCustomGroupBox, [](auto&) {})
 
 TCustomGroupBox::TCustomGroupBox() {
-  SetControlStyle(TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks});
+  SetControlStyle(TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption,
+                                csDoubleClicks});
   SetBounds(0, 0, 185, 105);
 }
 
@@ -228,7 +229,8 @@ void TGroupButton::NativeClick() {
 void TGroupButton::KeyDown(Word& key, TShiftState shift) {
   TRadioButton::KeyDown(key, shift);
   if (key != 0) {
-    if (auto* group = dynamic_cast<TCustomRadioGroup*>(Parent())) group->OnKeyDown(group, key, shift);
+    if (auto* group = dynamic_cast<TCustomRadioGroup*>(Parent()))
+      group->OnKeyDown(group, key, shift);
   }
 }
 
@@ -247,10 +249,13 @@ TCustomRadioGroup::TCustomRadioGroup() : items_(std::make_unique<TStringList>())
   items_->OnChange = TNotifyEvent(this, &TCustomRadioGroup::ItemsChanged);
 }
 
-TCustomRadioGroup::~TCustomRadioGroup() { items_->OnChange = nullptr; }
+TCustomRadioGroup::~TCustomRadioGroup() {
+  items_->OnChange = nullptr;
+}
 
 TGroupButton* TCustomRadioGroup::Buttons(int index) const {
-  if (index < 0 || index >= ButtonCount()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  if (index < 0 || index >= ButtonCount())
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   return buttons_[static_cast<std::size_t>(index)];
 }
 
@@ -299,7 +304,8 @@ void TCustomRadioGroup::ArrangeButtons() {
   for (int i = 0; i < count; ++i) {
     TGroupButton* b = buttons_[static_cast<std::size_t>(i)];
     int column = i / perColumn;
-    b->SetBounds(column * buttonWidth + 8, (i % perColumn) * buttonHeight + topMargin, buttonWidth, buttonHeight);
+    b->SetBounds(column * buttonWidth + 8, (i % perColumn) * buttonHeight + topMargin, buttonWidth,
+                 buttonHeight);
     b->SetVisible(true);
   }
 }

@@ -13,12 +13,15 @@ KRP_DEFINE_COMPONENT(TSpinButton, [](auto& p) {
   p.Event("OnUpClick", &TSpinButton::OnUpClick);
 })
 
-TSpinButton::TSpinButton() { SetBounds(0, 0, 15, 20); }
+TSpinButton::TSpinButton() {
+  SetBounds(0, 0, 15, 20);
+}
 
 void TSpinButton::NativeMouseDown(TMouseButton button, TShiftState, int, int y) {
   if (button != mbLeft) return;
   ObjectRef<TSpinButton> self(this);
-  if (TWinControl* focus = focusControl_.Get(); focus != nullptr && focus->CanFocus() && !focus->Focused()) {
+  if (TWinControl* focus = focusControl_.Get();
+      focus != nullptr && focus->CanFocus() && !focus->Focused()) {
     focus->SetFocus();
   }
   if (!self) return;
@@ -90,7 +93,8 @@ void TSpinEdit::BoundsChanged(bool moved, bool sized) {
 }
 
 int TSpinEdit::CheckValue(int value) const {
-  if (maxValue_ != minValue_) return std::clamp(value, std::min(minValue_, maxValue_), std::max(minValue_, maxValue_));
+  if (maxValue_ != minValue_)
+    return std::clamp(value, std::min(minValue_, maxValue_), std::max(minValue_, maxValue_));
   return value;
 }
 
@@ -100,7 +104,9 @@ int TSpinEdit::Value() const {
   return CheckValue(value);
 }
 
-void TSpinEdit::SetValue(int value) { SetText(IntToStr(CheckValue(value))); }
+void TSpinEdit::SetValue(int value) {
+  SetText(IntToStr(CheckValue(value)));
+}
 
 void TSpinEdit::UpClick(TObject*) {
   if (ReadOnly()) return;
@@ -115,7 +121,8 @@ void TSpinEdit::DownClick(TObject*) {
 bool TSpinEdit::IsValidChar(char key) const {
   bool valid = key == ProcessFormatSettings().DecimalSeparator || key == '+' || key == '-' ||
                (key >= '0' && key <= '9') || (static_cast<unsigned char>(key) < 32 && key != '\r');
-  if (!editorEnabled_ && valid && (static_cast<unsigned char>(key) >= 32 || key == 8 || key == 127)) valid = false;
+  if (!editorEnabled_ && valid && (static_cast<unsigned char>(key) >= 32 || key == 8 || key == 127))
+    valid = false;
   return valid;
 }
 

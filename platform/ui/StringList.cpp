@@ -11,7 +11,8 @@ namespace krp {
 namespace {
 
 bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Equality as the list compares lines; plain ASCII texts skip the collator.
@@ -126,7 +127,8 @@ int TStrings::IndexOfName(std::string_view name) const {
   for (int i = 0; i < Count(); ++i) {
     AnsiString line = Get(i);
     std::size_t sep = line.find(NameValueSeparator);
-    if (sep != AnsiString::npos && SameLine(std::string_view(line).substr(0, sep), name, false)) return i;
+    if (sep != AnsiString::npos && SameLine(std::string_view(line).substr(0, sep), name, false))
+      return i;
   }
   return -1;
 }
@@ -387,7 +389,9 @@ bool TStringList::Find(std::string_view value, int& index) const {
 }
 
 void TStringList::Sort() {
-  CustomSort([](TStringList& list, int a, int b) { return list.CompareStrings(list.Get(a), list.Get(b)); });
+  CustomSort([](TStringList& list, int a, int b) {
+    return list.CompareStrings(list.Get(a), list.Get(b));
+  });
 }
 
 void TStringList::CustomSort(const std::function<int(TStringList&, int, int)>& compare) {
@@ -395,7 +399,8 @@ void TStringList::CustomSort(const std::function<int(TStringList&, int, int)>& c
   Changing();
   std::vector<int> order(items_.size());
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return compare(*this, a, b) < 0; });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return compare(*this, a, b) < 0; });
   std::vector<Item> sorted;
   sorted.reserve(items_.size());
   for (int i : order) sorted.push_back(items_[static_cast<std::size_t>(i)]);

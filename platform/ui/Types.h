@@ -41,7 +41,9 @@ class TSet {
   friend constexpr bool operator==(TSet a, TSet b) { return a.bits_ == b.bits_; }
 
  private:
-  static constexpr std::uint32_t Bit(E item) { return std::uint32_t{1} << static_cast<unsigned>(item); }
+  static constexpr std::uint32_t Bit(E item) {
+    return std::uint32_t{1} << static_cast<unsigned>(item);
+  }
   std::uint32_t bits_ = 0;
 };
 
@@ -58,14 +60,20 @@ struct TRect {
   int Bottom = 0;
   constexpr int Width() const { return Right - Left; }
   constexpr int Height() const { return Bottom - Top; }
-  constexpr bool Contains(TPoint p) const { return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom; }
+  constexpr bool Contains(TPoint p) const {
+    return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom;
+  }
   constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
   // Grows the rectangle by dx on the left and right and dy at the top and bottom.
-  constexpr TRect Inflated(int dx, int dy) const { return {Left - dx, Top - dy, Right + dx, Bottom + dy}; }
-  constexpr TRect Offset(int dx, int dy) const { return {Left + dx, Top + dy, Right + dx, Bottom + dy}; }
+  constexpr TRect Inflated(int dx, int dy) const {
+    return {Left - dx, Top - dy, Right + dx, Bottom + dy};
+  }
+  constexpr TRect Offset(int dx, int dy) const {
+    return {Left + dx, Top + dy, Right + dx, Bottom + dy};
+  }
   constexpr TRect Intersect(const TRect& o) const {
-    TRect r{Left > o.Left ? Left : o.Left, Top > o.Top ? Top : o.Top, Right < o.Right ? Right : o.Right,
-            Bottom < o.Bottom ? Bottom : o.Bottom};
+    TRect r{Left > o.Left ? Left : o.Left, Top > o.Top ? Top : o.Top,
+            Right < o.Right ? Right : o.Right, Bottom < o.Bottom ? Bottom : o.Bottom};
     if (r.Right < r.Left) r.Right = r.Left;
     if (r.Bottom < r.Top) r.Bottom = r.Top;
     return r;
@@ -73,8 +81,12 @@ struct TRect {
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 
-constexpr TRect Rect(int left, int top, int right, int bottom) { return {left, top, right, bottom}; }
-constexpr TRect Bounds(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
+constexpr TRect Rect(int left, int top, int right, int bottom) {
+  return {left, top, right, bottom};
+}
+constexpr TRect Bounds(int left, int top, int width, int height) {
+  return {left, top, left + width, top + height};
+}
 
 enum TShiftStateFlag : std::uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 using TShiftState = TSet<TShiftStateFlag>;
@@ -106,7 +118,14 @@ enum TWindowState : std::uint8_t { wsNormal, wsMinimized, wsMaximized };
 enum TBorderIcon : std::uint8_t { biSystemMenu, biMinimize, biMaximize, biHelp };
 using TBorderIcons = TSet<TBorderIcon>;
 // Form border styles; controls use the first two (bsNone, bsSingle).
-enum TFormBorderStyle : std::uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TFormBorderStyle : std::uint8_t {
+  bsNone,
+  bsSingle,
+  bsSizeable,
+  bsDialog,
+  bsToolWindow,
+  bsSizeToolWin
+};
 using TBorderStyle = TFormBorderStyle;
 enum TPosition : std::uint8_t {
   poDesigned,

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Application.h"
-#include "platform/ui/Buttons.h"
 #include "platform/ui/ButtonControls.h"
+#include "platform/ui/Buttons.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
@@ -18,7 +18,9 @@ class TFieldChecks : public TObject {
   KRP_CLASS(TFieldChecks, TObject)
   TFieldChecks() { dateEnter_ = Bind(this, &TFieldChecks::DateFieldEnterCheck); }
   TNotifyEvent DateFieldEnter() const { return dateEnter_; }
-  void DateFieldEnterCheck(TObject* sender) { checked.push_back(static_cast<TComponent*>(sender)->Name()); }
+  void DateFieldEnterCheck(TObject* sender) {
+    checked.push_back(static_cast<TComponent*>(sender)->Name());
+  }
   TNotifyEvent OnCheck;
   std::vector<std::string> checked;
 
@@ -65,16 +67,18 @@ TEST_F(PropertyAccessTest, EachKindOfControlPublishesWhatThePlatformPublishes) {
     const char* Component;
     const char* Property;
     bool Has;
-  } cases[] = {
-      {"lbl", "Caption", true},   {"lbl", "Text", false},     {"lbl", "Color", true},    {"lbl", "OnEnter", false},
-      {"ed", "Text", true},       {"ed", "Caption", false},   {"ed", "EditMask", false}, {"ed", "OnExit", true},
-      {"me", "EditMask", true},   {"me", "Text", true},       {"memo", "Lines", true},   {"memo", "Text", false},
-      {"cbo", "ItemIndex", true}, {"cbo", "Text", true},      {"chk", "Checked", true},  {"chk", "OnClick", true},
-      {"rdo", "Checked", true},   {"spd", "Color", false},    {"spd", "OnClick", true},  {"btn", "Color", false},
-      {"se", "Text", false},      {"se", "Value", true},      {"ed", "Font", true},      {"ed", "Hint", true},
-      {"ed", "", false},          {"ed", "NoSuchProperty", false}};
+  } cases[] = {{"lbl", "Caption", true},   {"lbl", "Text", false},         {"lbl", "Color", true},
+               {"lbl", "OnEnter", false},  {"ed", "Text", true},           {"ed", "Caption", false},
+               {"ed", "EditMask", false},  {"ed", "OnExit", true},         {"me", "EditMask", true},
+               {"me", "Text", true},       {"memo", "Lines", true},        {"memo", "Text", false},
+               {"cbo", "ItemIndex", true}, {"cbo", "Text", true},          {"chk", "Checked", true},
+               {"chk", "OnClick", true},   {"rdo", "Checked", true},       {"spd", "Color", false},
+               {"spd", "OnClick", true},   {"btn", "Color", false},        {"se", "Text", false},
+               {"se", "Value", true},      {"ed", "Font", true},           {"ed", "Hint", true},
+               {"ed", "", false},          {"ed", "NoSuchProperty", false}};
   for (const auto& c : cases) {
-    EXPECT_EQ(HasProperty(form->FindComponent(c.Component), c.Property), c.Has) << c.Component << "." << c.Property;
+    EXPECT_EQ(HasProperty(form->FindComponent(c.Component), c.Property), c.Has)
+        << c.Component << "." << c.Property;
   }
   EXPECT_FALSE(HasProperty(nullptr, "Text"));
 }

@@ -30,8 +30,10 @@ TEST_F(DialogsTest, WithoutAnAnswerTheDefaultButtonIsPressed) {
   struct {
     TMsgDlgButtons Buttons;
     int Expected;
-  } cases[] = {{{mbOK, mbCancel}, mrOk},          {{mbYes, mbNo, mbCancel}, mrYes},
-               {{mbAbort, mbRetry, mbIgnore}, mrRetry}, {{mbNo, mbCancel}, mrNo},
+  } cases[] = {{{mbOK, mbCancel}, mrOk},
+               {{mbYes, mbNo, mbCancel}, mrYes},
+               {{mbAbort, mbRetry, mbIgnore}, mrRetry},
+               {{mbNo, mbCancel}, mrNo},
                {{}, mrCancel}};
   for (const auto& c : cases) EXPECT_EQ(MessageDlg("?", mtCustom, c.Buttons), c.Expected);
   EXPECT_EQ(MessageBox("?", "Box", MB_YESNO | MB_ICONQUESTION), IDYES);
@@ -48,7 +50,8 @@ TEST_F(DialogsTest, WithoutAnAnswerTheDefaultButtonIsPressed) {
 }
 
 TEST_F(DialogsTest, ADialogFormCanBeGivenItsCaptionAndFontBeforeItIsShown) {
-  TMessageForm& dialog = CreateMessageDialog(Big5("確定要刪除此筆條件設定？"), mtConfirmation, {mbYes, mbNo});
+  TMessageForm& dialog =
+      CreateMessageDialog(Big5("確定要刪除此筆條件設定？"), mtConfirmation, {mbYes, mbNo});
   ASSERT_NE(dialog.FindComponent("Yes"), nullptr);
   dialog.SetCaption(Big5("報表選項"));
   dialog.Font().SetName(Big5("細明體"));

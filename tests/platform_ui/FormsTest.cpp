@@ -54,7 +54,9 @@ TEST_F(FormsTest, LifeCycleEventsComeInOrderAndCloseActionFreeReleasesLater) {
 
 TEST_F(FormsTest, OnCreateRunsAfterConstructionAndCloseActionsApply) {
   struct TCreating : TForm {
-    TCreating() { OnCreate = [this](TObject*) { created = Caption(); }; }
+    TCreating() {
+      OnCreate = [this](TObject*) { created = Caption(); };
+    }
     std::string created = "not yet";
   };
   auto& form = Create<TCreating>(nullptr);
@@ -136,7 +138,12 @@ TEST_F(FormsTest, ShowModalRunsTheDriverAndReturnsTheModalResult) {
   EXPECT_FALSE(dialog.Visible());
   EXPECT_EQ(Screen().ActiveForm(), &owner);
   EXPECT_TRUE(Input::AcceptsInput(owner));
-  EXPECT_THROW({ dialog.Show(); dialog.ShowModal(); }, EInvalidOperation);
+  EXPECT_THROW(
+      {
+        dialog.Show();
+        dialog.ShowModal();
+      },
+      EInvalidOperation);
 }
 
 TEST_F(FormsTest, WithoutADriverAModalFormEndsAsCancelled) {

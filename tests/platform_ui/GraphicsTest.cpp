@@ -25,7 +25,11 @@ TEST(TextMetrics, WidthIsBytesTimesHalfTheCharacterHeight) {
     const char* Text;
     int Width;
     int TextHeight;
-  } cases[] = {{-16, "ABCD", 32, 16}, {-12, "ABCD", 24, 12}, {-11, "A", 6, 11}, {-13, "AB", 14, 13}, {16, "A", 8, 16}};
+  } cases[] = {{-16, "ABCD", 32, 16},
+               {-12, "ABCD", 24, 12},
+               {-11, "A", 6, 11},
+               {-13, "AB", 14, 13},
+               {16, "A", 8, 16}};
   for (const auto& c : cases) {
     font.SetHeight(c.Height);
     EXPECT_EQ(TextWidthOf(font, c.Text), c.Width) << c.Height << " " << c.Text;

@@ -32,7 +32,9 @@ class KeysTest : public UiTest {
       log.Add(std::string("form.press:") + k);
       if (k == formSwallowsChar) k = 0;
     };
-    edit->OnKeyDown = [this](TObject*, Word& k, TShiftState) { log.Add("edit.down:" + std::to_string(k)); };
+    edit->OnKeyDown = [this](TObject*, Word& k, TShiftState) {
+      log.Add("edit.down:" + std::to_string(k));
+    };
     edit->OnKeyPress = [this](TObject*, char& k) {
       log.Add(std::string("edit.press:") + k);
       if (k == editSwallowsChar) k = 0;

@@ -90,7 +90,9 @@ TEST_F(ListViewTest, ClicksSelectRowsAndCanBeRefused) {
 
 TEST_F(ListViewTest, HeaderClicksDoubleClicksAndDeletion) {
   std::vector<std::string> log;
-  list->OnColumnClick = [&](TObject*, TListColumn* column) { log.push_back("column:" + column->Caption()); };
+  list->OnColumnClick = [&](TObject*, TListColumn* column) {
+    log.push_back("column:" + column->Caption());
+  };
   list->OnDblClick = [&](TObject*) { log.push_back("dbl:" + list->Selected()->Caption()); };
   list->OnDeletion = [&](TObject*, TListItem* item) { log.push_back("delete:" + item->Caption()); };
   Input::ClickColumnHeader(*list, 1);
@@ -197,8 +199,9 @@ TEST_F(PageControlTest, OwnerDrawnTabsAreDrawnThroughTheHookWithTheirRectangles)
   pages->OnDrawTab = [&](TObject* sender, int index, const TRect& r, bool active) {
     auto* control = static_cast<TPageControl*>(sender);
     control->Canvas().TextOut(r.Left, r.Top, control->PageForTab(index)->Caption());
-    drawn.push_back(std::to_string(index) + (active ? "*" : "") + "@" + std::to_string(r.Left) + "," +
-                    std::to_string(r.Top) + "," + std::to_string(r.Width()) + "x" + std::to_string(r.Height()));
+    drawn.push_back(std::to_string(index) + (active ? "*" : "") + "@" + std::to_string(r.Left) +
+                    "," + std::to_string(r.Top) + "," + std::to_string(r.Width()) + "x" +
+                    std::to_string(r.Height()));
   };
   pages->Repaint();
   // Tabs are 12 + 6 pixels wide per letter here, 18 high; the active one 2 pixels larger.

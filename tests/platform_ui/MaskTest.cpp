@@ -11,12 +11,14 @@ namespace {
 
 struct MaskCase {
   const char* Mask;
-  const char* Written;  // Text written to the edit
+  const char* Written;   // Text written to the edit
   const char* EditText;  // what the edit then shows
   const char* Text;      // Text read back
 };
 
-void PrintTo(const MaskCase& c, std::ostream* os) { *os << '"' << c.Mask << "\" <- \"" << c.Written << '"'; }
+void PrintTo(const MaskCase& c, std::ostream* os) {
+  *os << '"' << c.Mask << "\" <- \"" << c.Written << '"';
+}
 
 class MaskEngineTable : public ::testing::TestWithParam<MaskCase> {};
 
@@ -42,11 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"9999/99/99;0;_", "2004", "2004/__/__", "2004"},
         MaskCase{"9999/99/99;0; ", "", "    /  /  ", ""},
         // "!" aligns to the right: leading blanks go, trailing ones stay.
-        MaskCase{"!999;0;_", "5", "__5", "5"},
-        MaskCase{"!CCCCC;0;_", "AB   ", "AB   ", "AB   "},
+        MaskCase{"!999;0;_", "5", "__5", "5"}, MaskCase{"!CCCCC;0;_", "AB   ", "AB   ", "AB   "},
         // Escaped mask characters are literals; the blank needs both trailing fields.
-        MaskCase{"\\99;1;_", "", "9_", "9 "},
-        MaskCase{"99/99;1", "", "__/__", "  /  "},
+        MaskCase{"\\99;1;_", "", "9_", "9 "}, MaskCase{"99/99;1", "", "__/__", "  /  "},
         MaskCase{"99;0", "12", "12", "12"},
         // Time masks: ":" is a literal as written.
         MaskCase{"90:00;1;_", "9:05", "9_:05", "9 :05"},
@@ -72,10 +72,12 @@ TEST(MaskEngine, TypedCharactersMustFitTheirPosition) {
     int Position;
     char Typed;
     char Expected;
-  } cases[] = {{0, 'a', 'A'}, {0, '1', 0}, {1, 'B', 'b'}, {2, '7', '7'}, {2, 'x', 0}, {3, '-', '-'},
-               {3, ' ', ' '}, {4, '+', 0}, {5, '9', '9'}, {6, '_', 0}, {7, '%', '%'}, {8, ' ', ' '}};
+  } cases[] = {{0, 'a', 'A'}, {0, '1', 0},   {1, 'B', 'b'}, {2, '7', '7'},
+               {2, 'x', 0},   {3, '-', '-'}, {3, ' ', ' '}, {4, '+', 0},
+               {5, '9', '9'}, {6, '_', 0},   {7, '%', '%'}, {8, ' ', ' '}};
   for (const auto& c : cases) {
-    EXPECT_EQ(mask.Accept(c.Position, c.Typed), c.Expected) << "position " << c.Position << " '" << c.Typed << "'";
+    EXPECT_EQ(mask.Accept(c.Position, c.Typed), c.Expected)
+        << "position " << c.Position << " '" << c.Typed << "'";
   }
   EXPECT_EQ(TEditMask("<>l").Accept(0, 'Q'), 'Q');
 }
@@ -89,7 +91,7 @@ TEST(MaskEngine, ValidateRejectsABlankRequiredPosition) {
   EXPECT_FALSE(mask.Validate("2004/ 1/05", position));
   EXPECT_EQ(position, 5);
   EXPECT_TRUE(TEditMask("9999/99/99;1;_").Validate("____/__/__", position));  // optional digits
-  EXPECT_TRUE(TEditMask("CC;1;_").Validate("a ", position));                  // a blank is a character
+  EXPECT_TRUE(TEditMask("CC;1;_").Validate("a ", position));  // a blank is a character
   EXPECT_FALSE(TEditMask("CC;1;_").Validate("a_", position));
 }
 

@@ -113,7 +113,9 @@ TEST_F(ObjectModelTest, ClassNamesAndTheirChainsAnswerIsATestsByName) {
 
 struct Receiver : TComponent {
   std::vector<std::string> calls;
-  void Handle(TObject* sender) { calls.push_back("handled:" + static_cast<TComponent*>(sender)->Name()); }
+  void Handle(TObject* sender) {
+    calls.push_back("handled:" + static_cast<TComponent*>(sender)->Name());
+  }
   void Other(TObject*) { calls.push_back("other"); }
 };
 
@@ -134,7 +136,7 @@ TEST_F(ObjectModelTest, EventsHaveAnIdentityOfCodeAndReceiverAndCanBeSavedAndPut
   TNotifyEvent saved = edit.OnExit;  // a check goes in front of the handler ...
   edit.OnExit = Bind(&r2, &Receiver::Other);
   edit.OnExit(&edit);
-  edit.OnExit = saved;               // ... and the handler is put back and called later
+  edit.OnExit = saved;  // ... and the handler is put back and called later
   edit.OnExit(&edit);
   saved(&edit);
   EXPECT_EQ(r1.calls, (std::vector<std::string>{"handled:ed06", "handled:ed06"}));

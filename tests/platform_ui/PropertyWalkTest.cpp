@@ -70,16 +70,18 @@ TEST_F(PropertyWalkTest, EveryPropertyOfEveryCreatableClassReadsAndWritesBack) {
     if (cls->CreateInstance() == nullptr) continue;
     TComponent& component = cls->CreateInstance()(&host);
     EXPECT_EQ(&component.ClassInfo(), cls);
-    if (auto* control = dynamic_cast<TControl*>(&component); control != nullptr && !control->InheritsFrom("TCustomForm")) {
+    if (auto* control = dynamic_cast<TControl*>(&component);
+        control != nullptr && !control->InheritsFrom("TCustomForm")) {
       control->SetParent(&host);
     }
     Walk(component, cls->Name(), 0);
     walked.insert(cls->Name());
   }
   for (const char* expected :
-       {"TForm", "TLabel", "TEdit", "TMaskEdit", "TMemo", "TComboBox", "TButton", "TBitBtn", "TSpeedButton",
-        "TCheckBox", "TRadioButton", "TRadioGroup", "TPanel", "TGroupBox", "TListView", "TPageControl",
-        "TTabSheet", "TSpinEdit", "TDrawGrid", "TStringGrid", "TPopupMenu", "TMenuItem", "TActionList", "TAction"}) {
+       {"TForm",     "TLabel",      "TEdit",        "TMaskEdit",    "TMemo",        "TComboBox",
+        "TButton",   "TBitBtn",     "TSpeedButton", "TCheckBox",    "TRadioButton", "TRadioGroup",
+        "TPanel",    "TGroupBox",   "TListView",    "TPageControl", "TTabSheet",    "TSpinEdit",
+        "TDrawGrid", "TStringGrid", "TPopupMenu",   "TMenuItem",    "TActionList",  "TAction"}) {
     EXPECT_TRUE(walked.count(expected)) << expected << " was not walked";
   }
   EXPECT_GT(visited, 500);

@@ -147,7 +147,7 @@ TEST_F(StandardControlsTest, RadioButtonsUncheckTheirSiblingsAndCheckWhenFocused
   EXPECT_FALSE(a.Checked());
   EXPECT_FALSE(a.TabStop());
   EXPECT_TRUE(outside.Checked());  // another parent
-  a.SetFocus();  // arriving by the keyboard checks it
+  a.SetFocus();                    // arriving by the keyboard checks it
   EXPECT_TRUE(a.Checked());
   Input::PressKey(VK_DOWN);  // arrows move inside the group, checking as they go
   EXPECT_TRUE(b.Focused());

@@ -17,7 +17,9 @@ class UiTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Application().Reset();
-    Application().OnException = [this](TObject*, const std::exception& error) { errors.push_back(error.what()); };
+    Application().OnException = [this](TObject*, const std::exception& error) {
+      errors.push_back(error.what());
+    };
   }
   void TearDown() override {
     EXPECT_EQ(Application().ModalWatchdogTrips(), 0) << "a modal loop never closed";
