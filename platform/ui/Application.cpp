@@ -33,10 +33,6 @@ AnsiString DefaultTitle() {
 
 }  // namespace
 
-[[noreturn]] void Abort() {
-  throw EAbort("Operation aborted");
-}
-
 // ---------------------------------------------------------------- TApplication
 
 KRP_DEFINE_CLASS(TApplication, [](auto& p) {

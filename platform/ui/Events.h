@@ -72,6 +72,9 @@ void WatchReceiver(ClosureBase& closure, const C* receiver) {
 
 }  // namespace detail
 
+// What identifies a handler's code (a method, or a lambda's own number); comparable.
+using TMethodCode = detail::MethodCode;
+
 // An event value with its parameter types erased: code, receiver and the callable.
 class TMethod {
  public:
@@ -79,6 +82,8 @@ class TMethod {
   bool Assigned() const { return closure_ != nullptr && closure_->Alive(); }
   // The receiver (the object the handler is bound to), or null.
   const void* Data() const { return Assigned() ? closure_->Receiver : nullptr; }
+  // The code; unassigned handlers have an empty code.
+  TMethodCode Code() const { return Assigned() ? closure_->Code : TMethodCode(); }
   // The parameter list the handler takes, e.g. typeid(void(TObject*)).
   std::type_index Signature() const {
     return closure_ ? closure_->Signature : std::type_index(typeid(void));

@@ -264,8 +264,9 @@ void TCustomForm::Close() {
   DoClose(action);
   if (!self || action == caNone) return;
   if (Application().MainForm() == this) {
+    // Closing the main form ends the application; the form stays as it is.
     Application().Terminate();
-    if (action != caFree) return;
+    return;
   }
   switch (action) {
     case caHide:

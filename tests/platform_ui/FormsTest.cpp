@@ -224,6 +224,11 @@ TEST_F(FormsTest, ExceptionsFromHandlersOfUserActionsGoToTheApplication) {
   EXPECT_EQ(Dialogs().Last()->Text, "'x' is not a valid integer value.");
   // Called directly, a handler's exception reaches the caller.
   EXPECT_THROW(button.Click(), EConvertError);
+  // The silent exception ends the action and shows nothing.
+  std::size_t shown = Dialogs().Log().size();
+  button.OnClick = [](TObject*) { Abort(); };
+  Input::Click(button);
+  EXPECT_EQ(Dialogs().Log().size(), shown);
 }
 
 }  // namespace

@@ -146,6 +146,7 @@ TEST_F(ObjectModelTest, EventsHaveAnIdentityOfCodeAndReceiverAndCanBeSavedAndPut
   TMethod m = a.ToMethod();
   EXPECT_TRUE(m.Assigned());
   EXPECT_EQ(m.Data(), &r1);
+  EXPECT_EQ(m.Code(), Bind(&r2, &Receiver::Handle).ToMethod().Code());  // same code, other receiver
   ASSERT_TRUE(TNotifyEvent::FromMethod(m).has_value());
   EXPECT_TRUE(*TNotifyEvent::FromMethod(m) == a);
   EXPECT_FALSE(TKeyPressEvent::FromMethod(m).has_value());  // other parameters
