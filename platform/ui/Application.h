@@ -5,8 +5,9 @@
 // thread, as the platform's user interface did).
 //
 // Messages: PostMessage queues a message for a window; ProcessMessages delivers every
-// queued message (including those posted meanwhile), then paints what was invalidated.
-// SendMessage delivers at once. A message for a window that is gone is dropped.
+// queued message (including those posted meanwhile, up to 100000 in one call, so that a
+// handler that keeps posting to itself cannot hang the caller), then paints what was
+// invalidated. SendMessage delivers at once. A message for a window that is gone is dropped.
 //
 // Modal loops: ShowModal shows the form, calls the installed modal driver once with it
 // (the driver acts as the user: clicks, types, sets ModalResult, or posts messages), then

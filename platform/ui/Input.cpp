@@ -224,6 +224,13 @@ bool MouseUp(TControl& control, TMouseButton button, TShiftState shift, int x, i
   return true;
 }
 
+bool MouseMove(TControl& control, TShiftState shift, int x, int y) {
+  if (!AcceptsInput(control)) return false;
+  HeldModifiers held(shift);
+  Deliver(control, WM_MOUSEMOVE, MouseKeys(shift, 0), MakeLParam(x, y));
+  return true;
+}
+
 bool ClickListItem(TListView& list, int index, TShiftState shift) {
   if (index < 0 || index >= list.Items().Count()) return false;
   TRect r = list.ItemRect(index);

@@ -49,6 +49,7 @@ bool DblClickAt(TControl& control, int x, int y);
 bool RightClick(TControl& control);
 bool MouseDown(TControl& control, TMouseButton button, TShiftState shift, int x, int y);
 bool MouseUp(TControl& control, TMouseButton button, TShiftState shift, int x, int y);
+bool MouseMove(TControl& control, TShiftState shift, int x, int y);
 
 // Clicks where a user would to act on a part of a control.
 bool ClickListItem(TListView& list, int index, TShiftState shift = {});

@@ -2,6 +2,8 @@
 
 namespace krp {
 
-void Abort() { throw EAbort("Operation aborted"); }
+void Abort() {
+  throw EAbort("Operation aborted");
+}
 
 }  // namespace krp

@@ -2,6 +2,7 @@
 #include "platform/CodePage.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiExceptions.h"
 #include "tests/platform_ui/UiTestSupport.h"
@@ -170,6 +171,13 @@ TEST_F(PaintTest, MouseMessagesPerformedOnAControlClickItAsAUserWould) {
   swatch.Perform(0x0202, 0, MakeLParam(50, 4));  // released outside: no click
   EXPECT_EQ(log, (std::vector<std::string>{"down@0,0", "up"}));
   EXPECT_FALSE(swatch.Focused());  // a self-painted control takes the focus itself, if at all
+  swatch.OnMouseMove = [&](TObject*, TShiftState shift, int x, int) {
+    log.push_back("move@" + std::to_string(x) + (shift.Contains(ssShift) ? "+shift" : ""));
+  };
+  Input::MouseMove(swatch, {ssShift}, 7, 1);
+  EXPECT_EQ(log.back(), "move@7+shift");
+  swatch.SetEnabled(false);
+  EXPECT_FALSE(Input::MouseMove(swatch, {}, 7, 1));  // nothing reaches a disabled control
 }
 
 TEST_F(PaintTest, LabelsPaintTheirCaptionInTheirFont) {
