@@ -11,11 +11,6 @@
 
 namespace krp {
 
-namespace detail {
-void SetKeyboardShiftState(TShiftState state);
-void PaintPendingControls();
-}  // namespace detail
-
 namespace {
 
 // Messages one ProcessMessages delivers at most: a handler that keeps posting to itself

@@ -388,4 +388,12 @@ TShiftState KeyDataToShiftState(LPARAM keyData);
 // State of a key: negative while it is held (Shift, Ctrl, Alt as simulated by Input.h).
 short GetKeyState(int virtualKey);
 
+namespace detail {
+// The modifiers the simulated keyboard holds (Input sets them while it delivers an action).
+void SetKeyboardShiftState(TShiftState state);
+TShiftState KeyboardShiftState();
+// Paints the controls marked for painting (the message loop does, once it has run).
+void PaintPendingControls();
+}  // namespace detail
+
 }  // namespace krp

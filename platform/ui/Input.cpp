@@ -10,10 +10,6 @@
 
 namespace krp {
 
-namespace detail {
-void SetKeyboardShiftState(TShiftState state);
-}  // namespace detail
-
 namespace Input {
 namespace {
 
