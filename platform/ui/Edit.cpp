@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/CodePage.h"
-#include "platform/ui/AnsiText.h"
+#include "platform/TextCase.h"
 
 namespace krp {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "platform/ui/AnsiText.h"
+#include "platform/TextCase.h"
 #include "platform/ui/UiExceptions.h"
 
 namespace krp {

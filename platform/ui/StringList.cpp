@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "platform/SysUtils.h"
-#include "platform/ui/AnsiText.h"
+#include "platform/TextCase.h"
 #include "platform/ui/UiExceptions.h"
 
 namespace krp {
