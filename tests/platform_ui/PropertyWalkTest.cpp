@@ -4,67 +4,17 @@
 
 #include "platform/ui/ClassInfo.h"
 #include "platform/ui/Component.h"
+#include "tests/platform_ui/PropertyWalk.h"
 #include "tests/platform_ui/UiTestSupport.h"
 
 namespace krp::testing {
 namespace {
 
-class PropertyWalkTest : public UiTest {
- protected:
-  // Reads each property, writes the value back and checks it reads the same; a read-only
-  // property has no way to be written. Object values are walked one level down.
-  void Walk(TObject& object, const std::string& path, int depth) {
-    for (const TPropInfo* p : object.ClassInfo().Properties()) {
-      std::string where = path + "." + p->Name;
-      EXPECT_FALSE(p->TypeName().empty()) << where;
-      ++visited;
-      switch (p->Kind) {
-        case TPropKind::Text: {
-          AnsiString value = p->GetText(object);
-          if (p->SetText) p->SetText(object, value);
-          EXPECT_EQ(p->GetText(object), value) << where;
-          break;
-        }
-        case TPropKind::Ordinal: {
-          int value = p->GetOrdinal(object);
-          if (p->SetOrdinal) p->SetOrdinal(object, value);
-          EXPECT_EQ(p->GetOrdinal(object), value) << where;
-          break;
-        }
-        case TPropKind::Event: {
-          TMethod before = p->GetEvent(object);
-          if (!p->SetEvent) break;
-          EXPECT_TRUE(p->SetEvent(object, before)) << where;
-          EXPECT_EQ(p->GetEvent(object), before) << where;
-          TNotifyEvent handler = [](TObject*) {};
-          bool notify = p->EventSignature == std::type_index(typeid(void(TObject*)));
-          EXPECT_EQ(p->SetEvent(object, handler.ToMethod()), notify) << where;
-          EXPECT_EQ(p->GetEvent(object) == handler.ToMethod(), notify) << where;
-          EXPECT_TRUE(p->SetEvent(object, TMethod())) << where;
-          EXPECT_FALSE(p->GetEvent(object).Assigned()) << where;
-          EXPECT_TRUE(p->SetEvent(object, before)) << where;
-          break;
-        }
-        case TPropKind::Object: {
-          TObject* value = p->GetObject(object);
-          if (value != nullptr) {
-            EXPECT_TRUE(value->InheritsFrom(*p->ObjectClass())) << where;
-          }
-          if (p->SetObject) p->SetObject(object, value);
-          EXPECT_EQ(p->GetObject(object), value) << where;
-          if (value != nullptr && depth == 0 && dynamic_cast<TComponent*>(value) == nullptr) {
-            Walk(*value, where, depth + 1);
-          }
-          break;
-        }
-      }
-    }
-  }
-  int visited = 0;
-};
+using PropertyWalkTest = UiTest;
 
 TEST_F(PropertyWalkTest, EveryPropertyOfEveryCreatableClassReadsAndWritesBack) {
   auto& host = Create<TForm>(nullptr);
+  int visited = 0;
   std::set<std::string> walked;
   for (const TClassInfo* cls : TClassInfo::Registered()) {
     if (cls->CreateInstance() == nullptr) continue;
@@ -74,7 +24,7 @@ TEST_F(PropertyWalkTest, EveryPropertyOfEveryCreatableClassReadsAndWritesBack) {
         control != nullptr && !control->InheritsFrom("TCustomForm")) {
       control->SetParent(&host);
     }
-    Walk(component, cls->Name(), 0);
+    visited += WalkProperties(component, cls->Name());
     walked.insert(cls->Name());
   }
   for (const char* expected :
