@@ -4,8 +4,8 @@
 // with a form: they are rebuilt from Items whenever Items changes.
 //
 // ItemIndex is limited to -1 .. the last item. Writing it unchecks the old button and checks
-// the new one, whose click the group reports as its own (OnClick), as the platform's radio
-// group does; a user's click on a button does the same. Rebuilding raises no OnClick.
+// the new one; a button's click is the group's, so checking it raises the group's OnClick,
+// as a user's click on a button does. Rebuilding the buttons raises no OnClick.
 // Enabling or disabling the group does the same to every button.
 #include <memory>
 #include <vector>

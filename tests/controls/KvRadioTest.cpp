@@ -122,7 +122,7 @@ TEST_F(KvRadioTest, TheItemIndexStaysInsideTheItems) {
   group.SetItemIndex(-5);
   EXPECT_EQ(group.ItemIndex(), -1);
   EXPECT_FALSE(group.Buttons(2)->Checked());
-  // Checking the new button is the group's click, as on the platform.
+  // Checking the new button is the group's click.
   EXPECT_EQ(log.Joined(), "2");
   log.Clear();
   // A user's click picks the button's item.
