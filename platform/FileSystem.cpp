@@ -318,6 +318,22 @@ bool DeleteFile(std::string_view path) {
   return mapped && FileExists(path) && ::unlink(mapped->c_str()) == 0;
 }
 
+bool ListFiles(std::string_view folder, std::vector<AnsiString>& names) {
+  auto mapped = MapPath(folder);
+  if (!mapped) return false;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(mapped->c_str()), ::closedir);
+  if (!dir) return false;
+  std::vector<AnsiString> found;
+  while (dirent* entry = ::readdir(dir.get())) {
+    struct stat info;
+    if (::stat(JoinNative(*mapped, entry->d_name).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+      continue;
+    found.push_back(Utf8ToAnsi(entry->d_name, GetACP()));
+  }
+  names = std::move(found);
+  return true;
+}
+
 bool ReadFileBytes(std::string_view path, std::string& bytes) {
   auto mapped = MapPath(path);
   if (!mapped) return false;

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Strings.h"
 
@@ -43,6 +44,9 @@ bool DirectoryExists(std::string_view path);  // an existing folder
 // Creates the folder and any missing parents; true when the folder exists afterwards.
 bool ForceDirectories(std::string_view path);
 bool DeleteFile(std::string_view path);
+// The names of the files in a folder (no folders), in the order the file system lists
+// them, as bytes in the process ANSI code page; false when the folder cannot be read.
+bool ListFiles(std::string_view folder, std::vector<AnsiString>& names);
 
 // Whole-file reads and writes; false when the file cannot be opened, read or written.
 bool ReadFileBytes(std::string_view path, std::string& bytes);

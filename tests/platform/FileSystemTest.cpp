@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/CodePage.h"
@@ -115,6 +116,21 @@ TEST_F(FileSystemTest, FilesAndFolders) {
   EXPECT_TRUE(DeleteFile("D:\\app\\log\\new.LOG"));
   EXPECT_FALSE(DeleteFile("D:\\app\\log\\new.LOG"));
   EXPECT_FALSE(DeleteFile("D:\\app\\log"));
+}
+
+TEST_F(FileSystemTest, ListingAFolderGivesItsFilesOnly) {
+  temp.Write("App/Resource/Report1.emf", "x");
+  temp.Write("App/Resource/報表.emf", "x");
+  temp.MakeFolder("App/Resource/Sub");
+  std::vector<AnsiString> names;
+  ASSERT_TRUE(ListFiles("D:\\app\\RESOURCE", names));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<AnsiString>{"Report1.emf", Big5("報表.emf")}));
+  EXPECT_TRUE(DeleteFile("D:\\app\\resource\\" + names[1]));  // the names find the files
+  ASSERT_TRUE(ListFiles("D:\\app\\resource\\sub", names));
+  EXPECT_TRUE(names.empty());
+  EXPECT_FALSE(ListFiles("D:\\app\\missing", names));
+  EXPECT_FALSE(ListFiles("Q:\\app", names));
 }
 
 TEST_F(FileSystemTest, MappingsStartFromTheEnvironment) {
