@@ -108,7 +108,8 @@ KRP_DEFINE_CLASS(TListItem, [](auto& p) {
 
 TListItem::TListItem(TListItems& owner)
     : owner_(owner), subItems_(std::make_unique<TStringList>()) {
-  subItems_->OnChange = TNotifyEvent([this](TObject*) { owner_.Owner().Invalidate(); }, this);
+  subItems_->OnChange =
+      TNotifyEvent([this](TObject*) { owner_.Owner().SubItemsChanged(*this); }, this);
 }
 
 TListItem::~TListItem() {
@@ -185,7 +186,7 @@ TListItem& TListItems::Insert(int index) {
   if (index < 0 || index > Count()) IndexError(index);
   items_.insert(items_.begin() + index, std::make_unique<TListItem>(*this));
   TListItem& item = *items_[static_cast<std::size_t>(index)];
-  owner_.OnInsert(&owner_, &item);
+  owner_.InsertItem(item);
   owner_.Invalidate();
   return item;
 }
@@ -194,8 +195,11 @@ void TListItems::Delete(int index) {
   if (index < 0 || index >= Count()) IndexError(index);
   TListItem& item = *items_[static_cast<std::size_t>(index)];
   owner_.ItemDeleting(item);
-  // The handler may have deleted items itself; find the item again.
-  int at = IndexOf(&item);
+  // The handler may have deleted items itself; find the item again (where it was, unless
+  // the items moved: deleting from the end of a long list stays cheap).
+  int at = index < Count() && items_[static_cast<std::size_t>(index)].get() == &item
+               ? index
+               : IndexOf(&item);
   if (at >= 0) items_.erase(items_.begin() + at);
   owner_.Invalidate();
 }
@@ -382,8 +386,16 @@ bool TListView::ChangeSelection(TListItem& item, bool selected) {
   return true;
 }
 
+void TListView::InsertItem(TListItem& item) {
+  OnInsert(this, &item);
+}
+
 void TListView::ItemDeleting(TListItem& item) {
   OnDeletion(this, &item);
+}
+
+void TListView::SubItemsChanged(TListItem&) {
+  Invalidate();
 }
 
 bool TListView::AlphaSort() {

@@ -209,6 +209,13 @@ class TListView : public TWinControl {
   // Asked before an item changes; false keeps it as it is.
   virtual bool CanChange(TListItem& item, TItemChange change);
   virtual void Change(TListItem& item, TItemChange change);
+  // An item has just been inserted (raises OnInsert); lists that keep figures about
+  // their rows hear every insertion here.
+  virtual void InsertItem(TListItem& item);
+  // An item is about to be deleted and is still whole (raises OnDeletion).
+  virtual void ItemDeleting(TListItem& item);
+  // The sub-items of an item changed (repaints).
+  virtual void SubItemsChanged(TListItem& item);
 
  private:
   friend class TListItem;
@@ -216,7 +223,6 @@ class TListView : public TWinControl {
   friend class TListColumn;
   // Selects or deselects with the change events; false when refused.
   bool ChangeSelection(TListItem& item, bool selected);
-  void ItemDeleting(TListItem& item);
   int AutoWidth(int column, bool withHeader) const;
   void ClickRow(int index, TShiftState shift);
 
