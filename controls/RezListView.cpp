@@ -1,0 +1,361 @@
+#include "controls/RezListView.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/SysUtils.h"
+#include "platform/TextCase.h"
+#include "platform/ui/Forms.h"
+
+namespace krp {
+namespace {
+
+// The text of a row in column k: the caption for 0, sub-item k otherwise ("" if missing).
+AnsiString CellText(const TListItem& item, int column) {
+  if (column == 0) return item.Caption();
+  int sub = column - 1;
+  return sub < item.SubItems().Count() ? item.SubItems().Get(sub) : AnsiString();
+}
+
+AnsiString ValueText(std::span<const AnsiString> values, int column) {
+  auto at = static_cast<std::size_t>(column);
+  return at < values.size() ? values[at] : AnsiString();
+}
+
+int Sign(int value) {
+  return (value > 0) - (value < 0);
+}
+
+// The compare rule over any two rows, given how to read a row's text in a column.
+template <class A, class B>
+int CompareByRule(int sortColumn, bool ascending, const A& textA, const B& textB) {
+  int result = 0;
+  int order[3] = {sortColumn, 0, 1};
+  for (int i = 0; i < 3 && result == 0; ++i) {
+    int column = order[i];
+    if (i > 0 && column == sortColumn) continue;
+    result = Sign(AnsiCompareText(textA(column), textB(column)));
+  }
+  return ascending ? result : -result;
+}
+
+// True when rows known to be free of duplicates under `known` are free under `wanted`:
+// captions equal exactly are equal after upper-casing too.
+bool Covers(TCheckDuplicate known, TCheckDuplicate wanted) {
+  return known != cd_None && (known == wanted || known == cd_CaseInsensitive);
+}
+
+}  // namespace
+
+// Marks the list's own changes to its rows, which keep the figures up to date themselves.
+class TRezListView::OwnChange {
+ public:
+  explicit OwnChange(TRezListView& list) : list_(list) { ++list_.ownChanges_; }
+  ~OwnChange() { --list_.ownChanges_; }
+  OwnChange(const OwnChange&) = delete;
+  OwnChange& operator=(const OwnChange&) = delete;
+
+ private:
+  TRezListView& list_;
+};
+
+KRP_DEFINE_COMPONENT(TRezListView, [](auto& p) {
+  p.Boolean("ColumnsAutoSize", &TRezListView::ColumnsAutoSize, &TRezListView::SetColumnsAutoSize);
+})
+
+TRezListView::TRezListView() : captionsCopy_(std::make_unique<TStringList>()) {
+  SetViewStyle(vsReport);
+}
+
+TRezListView::~TRezListView() = default;
+
+// ---------------------------------------------------------------- adding rows
+
+bool TRezListView::AddItem(std::span<const AnsiString> values) {
+  if (values.empty()) return false;
+  try {
+    const int last = static_cast<int>(values.size()) - 1;
+    while (Columns().Count() <= last) {
+      TListColumn& column = Columns().Add();
+      column.SetCaption("Data" + IntToStr(Columns().Count()));
+    }
+    if (!figuresValid_) RebuildFigures();
+
+    const int before = Items().Count();
+    const int shared = before == 0 ? 0 : evenCount_;
+    int at = before;
+    if (sorted_) {
+      if (!orderValid_) SortRows();
+      at = SortedPosition(values);
+    }
+    ObjectRef<TListItem> row;
+    {
+      OwnChange own(*this);
+      row = &Items().Insert(at);
+      row->SetCaption(values[0]);
+      TStrings& sub = row->SubItems();
+      sub.BeginUpdate();
+      for (int i = 1; i <= last; ++i) sub.Add(values[static_cast<std::size_t>(i)]);
+      while (sub.Count() < shared) sub.Add(AnsiString());
+      sub.EndUpdate();
+      // A longer row than any before: every older row gets empty cells up to its length.
+      if (last > shared) {
+        for (int i = 0; i < Items().Count(); ++i) {
+          TStrings& other = Items()[i].SubItems();
+          if (other.Count() >= last) continue;
+          other.BeginUpdate();
+          while (other.Count() < last) other.Add(AnsiString());
+          other.EndUpdate();
+        }
+      }
+    }
+    // A handler of the change events may have changed the list meanwhile.
+    if (!row || Items().Count() != before + 1 || &Items()[at] != row.Get()) {
+      RowsChangedElsewhere(true);
+      return row.Get() != nullptr;
+    }
+    evenCount_ = std::max(shared, last);
+    CountRow(*row.Get(), +1);
+    if (row->Caption() != values[0]) {
+      // The caption was refused: the row's place and neighbours are not what was planned.
+      orderValid_ = false;
+      duplicateFreeUnder_ = cd_None;
+    } else if (!sorted_) {
+      orderValid_ = false;
+    }
+    RemoveDuplicatesAround(at);
+    if (columnsAutoSize_) SizeColumns();
+    return true;
+  } catch (const std::exception&) {
+    RowsChangedElsewhere(true);
+    return false;
+  }
+}
+
+int TRezListView::SortedPosition(std::span<const AnsiString> values) const {
+  // The first row that goes after the new one: rows comparing equal stay before it, as a
+  // stable sort of the list with the row appended would leave them.
+  int low = 0;
+  int high = Items().Count();
+  auto valueText = [values](int column) { return ValueText(values, column); };
+  while (low < high) {
+    int mid = low + (high - low) / 2;
+    const TListItem& item = Items()[mid];
+    auto rowText = [&item](int column) { return CellText(item, column); };
+    if (CompareByRule(sortColumn_, sortAscending_, valueText, rowText) < 0) {
+      high = mid;
+    } else {
+      low = mid + 1;
+    }
+  }
+  return low;
+}
+
+// ---------------------------------------------------------------- figures
+
+void TRezListView::RowsChangedElsewhere(bool captions) {
+  figuresValid_ = false;
+  orderValid_ = false;
+  if (captions) duplicateFreeUnder_ = cd_None;
+}
+
+void TRezListView::RebuildFigures() {
+  int longest = 0;
+  for (int i = 0; i < Items().Count(); ++i)
+    longest = std::max(longest, Items()[i].SubItems().Count());
+  {
+    OwnChange own(*this);
+    for (int i = 0; i < Items().Count(); ++i) {
+      TStrings& sub = Items()[i].SubItems();
+      if (sub.Count() >= longest) continue;
+      sub.BeginUpdate();
+      while (sub.Count() < longest) sub.Add(AnsiString());
+      sub.EndUpdate();
+    }
+  }
+  evenCount_ = longest;
+  cellLengths_.clear();
+  for (int i = 0; i < Items().Count(); ++i) CountRow(Items()[i], +1);
+  figuresValid_ = true;
+}
+
+void TRezListView::CountRow(const TListItem& item, int delta) {
+  const int cells = 1 + item.SubItems().Count();
+  if (cellLengths_.size() < static_cast<std::size_t>(cells))
+    cellLengths_.resize(static_cast<std::size_t>(cells));
+  for (int column = 0; column < cells; ++column) {
+    std::size_t length = CellText(item, column).size();
+    // Empty cells never widen a column.
+    if (length == 0) continue;
+    auto& lengths = cellLengths_[static_cast<std::size_t>(column)];
+    int& count = lengths[length];
+    count += delta;
+    if (count <= 0) lengths.erase(length);
+  }
+}
+
+void TRezListView::SizeColumns() {
+  const int w = TextWidthOf(Font(), "W");
+  for (int column = 0; column < Columns().Count(); ++column) {
+    TListColumn& c = Columns()[column];
+    std::size_t widest = c.Caption().size();
+    if (static_cast<std::size_t>(column) < cellLengths_.size()) {
+      const auto& lengths = cellLengths_[static_cast<std::size_t>(column)];
+      if (!lengths.empty()) widest = std::max(widest, lengths.rbegin()->first);
+    }
+    c.SetWidth(w * static_cast<int>(widest));
+  }
+}
+
+// ---------------------------------------------------------------- duplicates
+
+bool TRezListView::SameCaption(const AnsiString& a, const AnsiString& b) const {
+  if (checkDuplicate_ == cd_CaseInsensitive) return a == b || AnsiUpperCase(a) == AnsiUpperCase(b);
+  return a == b;
+}
+
+void TRezListView::DeleteRow(int index) {
+  OwnChange own(*this);
+  Items().Delete(index);
+}
+
+void TRezListView::RemoveDuplicatesAround(int index) {
+  if (checkDuplicate_ == cd_None) {
+    duplicateFreeUnder_ = cd_None;
+    return;
+  }
+  // Rows that had no equal neighbours before the new one came can have one pair now: the
+  // new row and the row before it (the new one goes) or after it (that one goes). Both at
+  // once would have made the two old rows equal neighbours.
+  const int count = Items().Count();
+  if (count - 1 <= 1 || Covers(duplicateFreeUnder_, checkDuplicate_)) {
+    const AnsiString caption = Items()[index].Caption();
+    if (index > 0 && SameCaption(Items()[index - 1].Caption(), caption)) {
+      DeleteRow(index);
+    } else if (index + 1 < count && SameCaption(caption, Items()[index + 1].Caption())) {
+      DeleteRow(index + 1);
+    }
+    duplicateFreeUnder_ = checkDuplicate_;
+    return;
+  }
+  RemoveDuplicates();
+}
+
+void TRezListView::RemoveDuplicates() {
+  if (checkDuplicate_ == cd_None) return;
+  // Each caption is upper-cased once; deleting row i leaves the keys below i in place.
+  std::vector<AnsiString> keys;
+  keys.reserve(static_cast<std::size_t>(Items().Count()));
+  for (int i = 0; i < Items().Count(); ++i) {
+    const AnsiString& caption = Items()[i].Caption();
+    keys.push_back(checkDuplicate_ == cd_CaseInsensitive ? AnsiUpperCase(caption) : caption);
+  }
+  for (int i = Items().Count() - 1; i >= 1; --i) {
+    if (keys[static_cast<std::size_t>(i)] == keys[static_cast<std::size_t>(i - 1)]) DeleteRow(i);
+  }
+  duplicateFreeUnder_ = checkDuplicate_;
+}
+
+// ---------------------------------------------------------------- sorting
+
+void TRezListView::SetSorted(bool value) {
+  sorted_ = value;
+  if (value) SortRows();
+}
+
+void TRezListView::SetSortColumn(int value) {
+  value = std::max(value, 0);
+  if (value == sortColumn_) return;
+  sortColumn_ = value;
+  orderValid_ = false;
+}
+
+void TRezListView::SetSortAscending(bool value) {
+  if (value == sortAscending_) return;
+  sortAscending_ = value;
+  orderValid_ = false;
+}
+
+void TRezListView::ColumnClicked(int column) {
+  if (column == sortColumn_) {
+    sortAscending_ = !sortAscending_;
+  } else {
+    sortColumn_ = std::max(column, 0);
+    sortAscending_ = true;
+  }
+  SortRows();
+}
+
+int TRezListView::CompareRows(const TListItem& a, const TListItem& b) const {
+  return CompareByRule(
+      sortColumn_, sortAscending_, [&a](int column) { return CellText(a, column); },
+      [&b](int column) { return CellText(b, column); });
+}
+
+void TRezListView::SortRows() {
+  CustomSort([this](TListItem* a, TListItem* b, LPARAM) { return CompareRows(*a, *b); }, 0);
+  orderValid_ = true;
+  // Sorting can bring equal captions together.
+  if (Items().Count() > 1) duplicateFreeUnder_ = cd_None;
+}
+
+// ---------------------------------------------------------------- columns
+
+TStrings& TRezListView::ColumnCaptions() const {
+  captionsCopy_->Clear();
+  for (int i = 0; i < Columns().Count(); ++i) captionsCopy_->Add(Columns()[i].Caption());
+  return *captionsCopy_;
+}
+
+void TRezListView::SetColumnCaptions(const TStrings& value) {
+  std::vector<AnsiString> captions = value.ToVector();
+  Columns().Clear();
+  for (const AnsiString& caption : captions) {
+    TListColumn& column = Columns().Add();
+    column.SetCaption(caption);
+    column.SetWidth(-2);
+  }
+}
+
+// ---------------------------------------------------------------- platform hooks
+
+void TRezListView::WndProc(TMessage& message) {
+  if ((message.Msg == WM_LBUTTONDOWN || message.Msg == WM_LBUTTONDBLCLK) && !Focused()) {
+    ObjectRef<TRezListView> self(this);
+    if (CanFocus()) SetFocus();
+    if (!self || !Focused()) return;
+  }
+  inherited::WndProc(message);
+}
+
+void TRezListView::NativeMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (button == mbLeft && ColumnClick() && y < HeaderHeight()) {
+    int column = ColumnAt(x);
+    if (column >= 0) ColumnClicked(column);
+  }
+  inherited::NativeMouseDown(button, shift, x, y);
+}
+
+void TRezListView::Change(TListItem& item, TItemChange change) {
+  if (change == ctText && ownChanges_ == 0) RowsChangedElsewhere(true);
+  inherited::Change(item, change);
+}
+
+void TRezListView::InsertItem(TListItem& item) {
+  if (ownChanges_ == 0) RowsChangedElsewhere(true);
+  inherited::InsertItem(item);
+}
+
+void TRezListView::ItemDeleting(TListItem& item) {
+  if (figuresValid_) CountRow(item, -1);
+  // A row taken from between two others makes them neighbours.
+  if (ownChanges_ == 0) duplicateFreeUnder_ = cd_None;
+  inherited::ItemDeleting(item);
+}
+
+void TRezListView::SubItemsChanged(TListItem& item) {
+  if (ownChanges_ == 0) RowsChangedElsewhere(false);
+  inherited::SubItemsChanged(item);
+}
+
+}  // namespace krp
