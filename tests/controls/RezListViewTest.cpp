@@ -47,6 +47,10 @@ class RezListViewTest : public BasicControlsTest {
     list = &Add<TRezListView>();
     list->SetBounds(10, 10, 300, 200);
   }
+  void TearDown() override {
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    BasicControlsTest::TearDown();
+  }
   TRezListView* list = nullptr;
 };
 
