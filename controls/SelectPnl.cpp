@@ -720,7 +720,6 @@ void TSelectPanel::SetHideSelection(bool value) {
 }
 
 void TSelectPanel::SetEnabled(bool value) {
-  enabledValue_ = value;
   inherited::SetEnabled(value);
   EnableInside(*this, value);
 }

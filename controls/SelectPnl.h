@@ -255,7 +255,6 @@ class TSelectPanel : public TGroupBox {
   bool useDiscard_ = false;
   AnsiString discard_;
   AnsiString blankText_;
-  bool enabledValue_ = true;
 };
 
 }  // namespace krp

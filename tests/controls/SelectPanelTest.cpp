@@ -574,6 +574,16 @@ TEST_F(SelectPanelTest, InnerEventsAreRaisedAsThePanelsOwn) {
   allow = true;
   Input::ClickListItem(panel->ListBox(), 1);
   EXPECT_EQ(log.Joined(), "select ListBox B 1 on");
+  log.Clear();
+
+  panel->OnDblClick = TNotifyEvent([&](TObject* s) { log.Add("double " + name(s)); });
+  panel->OnKeyDown = TKeyEvent([&](TObject* s, Word& key, TShiftState) {
+    log.Add("key " + name(s) + " " + std::to_string(key));
+  });
+  Input::DblClickListItem(panel->ListBox(), 1);
+  Input::PressKey(VK_HOME);
+  EXPECT_EQ(log.Joined(),
+            "double ListBox key ListBox 36 select ListBox B 1 off select ListBox A 0 on");
 }
 
 TEST_F(SelectPanelTest, CheckDuplicateSortsAndCleansTheListInUse) {
