@@ -13,6 +13,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/Input.h"
 #include "tests/controls/BasicControlsFixture.h"
+#include "tests/platform_ui/PropertyWalk.h"
 
 namespace krp::testing {
 namespace {
@@ -662,35 +663,7 @@ TEST_F(SelectPanelTest, EveryPublishedPropertyReadsAndWritesBack) {
     ASSERT_NE(cls->CreateInstance(), nullptr) << className;
     auto& control = dynamic_cast<TControl&>(cls->CreateInstance()(form));
     control.SetParent(form);
-    for (const TPropInfo* p : cls->Properties()) {
-      std::string where = std::string(className) + "." + p->Name;
-      switch (p->Kind) {
-        case TPropKind::Text: {
-          AnsiString value = p->GetText(control);
-          if (p->SetText) p->SetText(control, value);
-          EXPECT_EQ(p->GetText(control), value) << where;
-          break;
-        }
-        case TPropKind::Ordinal: {
-          int value = p->GetOrdinal(control);
-          if (p->SetOrdinal) p->SetOrdinal(control, value);
-          EXPECT_EQ(p->GetOrdinal(control), value) << where;
-          break;
-        }
-        case TPropKind::Event: {
-          TMethod before = p->GetEvent(control);
-          EXPECT_TRUE(p->SetEvent(control, before)) << where;
-          EXPECT_EQ(p->GetEvent(control), before) << where;
-          break;
-        }
-        case TPropKind::Object: {
-          TObject* value = p->GetObject(control);
-          if (p->SetObject) p->SetObject(control, value);
-          EXPECT_EQ(p->GetObject(control), value) << where;
-          break;
-        }
-      }
-    }
+    EXPECT_GT(WalkProperties(control, className), 0) << className;
   }
 }
 
