@@ -1,0 +1,832 @@
+#include "forms/BaseGene.h"
+
+#include <exception>
+
+#include "lib/LibStrs.h"
+#include "lib/PropertyAccess.h"
+#include "platform/Automation.h"
+#include "platform/CodePage.h"
+#include "platform/FileNames.h"
+#include "platform/FormatSettings.h"
+#include "platform/SysUtils.h"
+#include "platform/SystemInfo.h"
+#include "platform/ui/Application.h"
+
+namespace krp {
+
+KRP_DEFINE_COMPONENT(TfrmBaseGene, [](auto& p) {
+  p.EventReadOnly("OnDateFieldEnter", [](const TfrmBaseGene& f) { return f.OnDateFieldEnter; });
+  p.EventReadOnly("OnDateFieldExit", [](const TfrmBaseGene& f) { return f.OnDateFieldExit; });
+  p.EventReadOnly("OnRequiredExit", [](const TfrmBaseGene& f) { return f.OnRequiredExit; });
+})
+
+TfrmBaseGeneClass frmBaseGeneClass = nullptr;
+
+namespace {
+
+// Any byte of the forms' code: its address names the module the forms were linked into.
+const char kModuleAnchor = 0;
+
+constexpr char kRequiredDBVersion[] = "ZQDB7.2.0000";
+
+}  // namespace
+
+AnsiString ModuleFileName() {
+  return GetModuleFileName(&kModuleAnchor);
+}
+
+bool ModuleIsLibrary() {
+  const AnsiString ext = ExtractFileExt(ModuleFileName());
+  return SameText(ext, ".dll") || SameText(ext, ".so");
+}
+
+AnsiString ProgramIdFromFileName(std::string_view fileName, bool library) {
+  const AnsiString name = ExtractFileName(fileName);
+  const AnsiString ext = ExtractFileExt(name);
+  int n = static_cast<int>(name.size()) - static_cast<int>(ext.size()) - (library ? 1 : 2);
+  if (n < 6) n = 6;
+  return name.substr(0, static_cast<std::size_t>(n));
+}
+
+TMethod TSavedHandlers::Find(std::string_view key) const {
+  for (const auto& [name, handler] : entries_) {
+    if (SameText(name, key)) return handler;
+  }
+  return {};
+}
+
+// ---------------------------------------------------------------- construction
+
+TfrmBaseGene::TfrmBaseGene() {
+  SetName("frmBaseGene");
+  SetBounds(Left(), Top(), 496, 276);
+  SetBorderIcons({biMaximize});
+  Font().SetName(Big5("新細明體"));
+  Font().SetHeight(-16);
+  Font().SetCharset(CHINESEBIG5_CHARSET);
+  SetKeyPreview(true);
+  SetPosition(poScreenCenter);
+  SetScaled(false);
+  // A top-level window of its own, never a child of a host window.
+  SetParentWindow(GetDesktopWindow());
+  OnClose = Bind(this, &TfrmBaseGene::FormClose);
+  OnDestroy = Bind(this, &TfrmBaseGene::FormDestroy);
+  OnKeyDown = Bind(this, &TfrmBaseGene::FormKeyDown);
+  OnKeyPress = Bind(this, &TfrmBaseGene::FormKeyPress);
+  OnResize = Bind(this, &TfrmBaseGene::FormResize);
+  OnShow = Bind(this, &TfrmBaseGene::FormShow);
+
+  baseGeenPA01 = &AddComponent<TPanel>("baseGeenPA01", this);
+  baseGeenPA01->SetAlign(alClient);
+
+  pgOption = &AddComponent<TPageControl>("pgOption", baseGeenPA01);
+  pgOption->SetAlign(alClient);
+  pgOption->SetHint(Big5("請輸入選項條件"));
+  pgOption->OnChange = Bind(this, &TfrmBaseGene::pgOptionChange);
+  pgOption->OnChanging = Bind(this, &TfrmBaseGene::pgOptionChanging);
+
+  tsOption1 = &AddComponent<TTabSheet>("tsOption1");
+  tsOption1->SetPageControl(pgOption);
+  tsOption1->SetCaption(Big5("基本選項"));
+
+  tsOption2 = &AddComponent<TTabSheet>("tsOption2");
+  tsOption2->SetPageControl(pgOption);
+  tsOption2->SetCaption(Big5("系統選項"));
+  tsOption2->Font().SetName(Big5("新細明體"));
+  tsOption2->Font().SetHeight(-12);
+  tsOption2->OnShow = Bind(this, &TfrmBaseGene::tsOption2Show);
+
+  lblToday = &AddComponent<TLabel>("lblToday", tsOption2);
+  lblToday->SetCaption(Big5("製表日期"));
+
+  edPrintDate = &AddComponent<TMaskEdit>("edPrintDate", tsOption2);
+  edPrintDate->SetHint(Big5("[F2]日期快手"));
+
+  btnPrintDate = &AddComponent<TSpeedButton>("btnPrintDate", tsOption2);
+  btnPrintDate->SetHint(Big5("日期快手"));
+  btnPrintDate->SetFlat(true);
+
+  Panel1 = &AddComponent<TPanel>("Panel1", baseGeenPA01);
+  Panel1->SetAlign(alRight);
+  Panel1->SetWidth(88);
+  Panel1->SetBevelOuter(bvNone);
+
+  btnOk = &AddComponent<TBitBtn>("btnOk", Panel1);
+  btnOk->SetCaption(Big5("確定"));
+  btnOk->OnClick = Bind(this, &TfrmBaseGene::btnOkClick);
+
+  btnCancel = &AddComponent<TBitBtn>("btnCancel", Panel1);
+  btnCancel->SetCaption(Big5("取消"));
+  btnCancel->SetKind(bkCancel);
+  btnCancel->OnClick = Bind(this, &TfrmBaseGene::btnCancelClick);
+
+  USERBTN01 = &AddComponent<TBitBtn>("USERBTN01", Panel1);
+  USERBTN01->SetCaption(Big5("自訂"));
+  USERBTN01->SetHint(Big5("顯示使用者自訂條件式畫面"));
+  USERBTN01->OnClick = Bind(this, &TfrmBaseGene::USERBTN01Click);
+
+  USERBTN02 = &AddComponent<TBitBtn>("USERBTN02", Panel1);
+  USERBTN02->SetCaption(Big5("隱藏"));
+  USERBTN02->SetHint(Big5("隱藏使用者自訂條件式畫面"));
+  USERBTN02->SetVisible(false);
+  USERBTN02->OnClick = Bind(this, &TfrmBaseGene::USERBTN02Click);
+
+  USERBTN01->SetTabOrder(0);
+  USERBTN02->SetTabOrder(1);
+  btnCancel->SetTabOrder(2);
+  btnOk->SetTabOrder(3);
+
+  USERPAN03 = &AddComponent<TPanel>("USERPAN03", this);
+  USERPAN03->SetAlign(alRight);
+  USERPAN03->SetWidth(188);
+  USERPAN03->SetVisible(false);
+
+  USERPAN01 = &AddComponent<TPanel>("USERPAN01", USERPAN03);
+  USERPAN01->SetAlign(alTop);
+  USERPAN01->SetHeight(32);
+  USERPAN01->SetBevelOuter(bvLowered);
+  USERPAN01->SetCaption(Big5("使用者自訂條件式"));
+  USERPAN01->SetParentFont(false);
+  USERPAN01->Font().SetHeight(-13);
+
+  USERPAN02 = &AddComponent<TPanel>("USERPAN02", USERPAN03);
+  USERPAN02->SetAlign(alTop);
+  USERPAN02->SetHeight(30);
+
+  USERF2004 = &AddComponent<TSpeedButton>("USERF2004", USERPAN02);
+  USERF2004->SetLeft(2);
+  USERF2004->SetHint(Big5("清除畫面選項內容"));
+  USERF2004->OnClick = Bind(this, &TfrmBaseGene::USERF2004Click);
+
+  USERF201 = &AddComponent<TSpeedButton>("USERF201", USERPAN02);
+  USERF201->SetLeft(26);
+  USERF201->SetHint(Big5("儲存"));
+  USERF201->OnClick = Bind(this, &TfrmBaseGene::USERF201Click);
+
+  USERF202 = &AddComponent<TSpeedButton>("USERF202", USERPAN02);
+  USERF202->SetLeft(50);
+  USERF202->SetNumGlyphs(2);
+  USERF202->SetHint(Big5("刪除自訂"));
+  USERF202->OnClick = Bind(this, &TfrmBaseGene::USERF202Click);
+
+  USERLV01 = &AddComponent<TListView>("USERLV01", USERPAN03);
+  USERLV01->SetAlign(alClient);
+  USERLV01->SetViewStyle(vsReport);
+  USERLV01->SetReadOnly(true);
+  USERLV01->SetRowSelect(true);
+  USERLV01->SetParentFont(false);
+  USERLV01->Font().SetHeight(-13);
+  USERLV01->OnDblClick = Bind(this, &TfrmBaseGene::USERLV01DblClick);
+  const std::pair<const char*, int> columns[] = {
+      {"代號", 45}, {"名稱", 55}, {"共用", 38}, {"擁有者", 60}};
+  for (const auto& [caption, width] : columns) {
+    TListColumn& column = USERLV01->Columns().Add();
+    column.SetCaption(Big5(caption));
+    column.SetWidth(width);
+  }
+
+  MainMidas = &AddComponent<TSocketConnection>("MainMidas");
+  MainMidas->SetSupportCallbacks(false);
+  // Without a configured server the report server is reached in-process.
+  MainMidas->SetAddress("127.0.0.1");
+  ObjBroker = &AddComponent<TSimpleObjectBroker>("ObjBroker");
+
+  PopupMenu1 = &AddComponent<TPopupMenu>("PopupMenu1");
+  N1 = &AddComponent<TMenuItem>("N1");
+  N1->SetCaption(Big5("顯示條件內容"));
+  N1->OnClick = Bind(this, &TfrmBaseGene::USERLV01DblClick);
+  N2 = &AddComponent<TMenuItem>("N2");
+  N2->SetCaption(Big5("刪 除"));
+  N2->SetShortCut(ShortCut(VK_DELETE, {ssCtrl}));
+  N2->OnClick = Bind(this, &TfrmBaseGene::USERF202Click);
+  PopupMenu1->Items().Add(*N1);
+  PopupMenu1->Items().Add(*N2);
+  USERLV01->SetPopupMenu(PopupMenu1);
+  USERLV01->SetHint(Big5("查看此自訂條件選項值\r\n1.請用滑鼠點擊二下\r\n2.或按右鍵選擇\"") +
+                    N1->Caption() + "\"");
+
+  ActionList1 = &AddComponent<TActionList>("ActionList1");
+}
+
+TfrmBaseGene::~TfrmBaseGene() = default;
+
+void TfrmBaseGene::AfterConstruction() {
+  // Every lookup button of every level is flat, whatever its resource says.
+  for (int i = 0; i < ComponentCount(); ++i) {
+    if (auto* button = dynamic_cast<TSpeedButton*>(Components(i))) button->SetFlat(true);
+  }
+  TKvForm::AfterConstruction();
+}
+
+// ---------------------------------------------------------------- start
+
+void TfrmBaseGene::FormCreate(TObject* sender) {
+  TKvForm::FormCreate(sender);
+  if (GetSystemCodePage() == "936") {
+    const char separator = ThreadLocaleDateSeparator();
+    ProcessFormatSettings().DateSeparator = separator != 0 ? separator : '/';
+  }
+  Application().SetHintHidePause(500000);
+  VersionText = "870401-0.00.00";
+  SetParent(nullptr);
+  CompanyID.clear();
+  ProgramID.clear();
+  ProgramName.clear();
+  KeepFrameSetting.clear();
+  RequiredFields.clear();
+  DateFields.clear();
+  YearMonthFields.clear();
+  OnDateFieldEnter = Bind(this, &TfrmBaseGene::DateFieldEnterCheck);
+  OnDateFieldExit = Bind(this, &TfrmBaseGene::DateFieldExitCheck);
+  OnRequiredExit = Bind(this, &TfrmBaseGene::RequiredFieldCheck);
+  FieldCheckFailed = false;
+  SystemPageArranged = false;
+  LastFocusedControl = this;
+  QuietMessages = false;
+  NormalConfirm = true;
+
+  if (!ModuleIsLibrary()) {
+    // Stand-alone: the form is its own host, with the test login.
+    try {
+      Manager = CreateOleObject("TorvelWorkCenter.Manager");
+      Manager.Call("Connect");
+      InitParams(Variant::ArrayOf({"KV", "SDTest", "SDTest", 0, ""}));
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+bool TfrmBaseGene::InitParams(const Variant& params) {
+  if (!CompanyID.empty()) return false;
+  bool result = true;
+  try {
+    SysInfoCache = std::make_unique<TStringList>();
+    PageEndControls = std::make_unique<TControlList>();
+    SavedColours = std::make_unique<TStringList>();
+    DateFieldList = std::make_unique<TSavedHandlers>();
+    HookList = std::make_unique<TSavedHandlers>();
+    VarManager = F2Window = InputDay = Validator = Counter = Phrase = Variant();
+    BaseConditionCount = 1;
+    // A message left in the log would stop the connection set-up.
+    RecordExceptionText("");
+    edPrintDate->Clear();
+    ConditionPackage = Variant::Null();
+    PackageGeneric = true;
+    AutoSubmit = false;
+    UserSetsEnabled = true;
+
+    const int high = params.HighBound();
+    HostWindow = high >= 3 ? static_cast<HWND>(params[3].AsInt64()) : 0;
+    if (high >= 4) {
+      HostExtra = params[4];
+    } else {
+      ShowMessageCode("E;000038");
+      PostCloseRequest();
+    }
+    SetVisible(false);
+    try {
+      if (high >= 0) UserID = params[0].AsString();
+      if (high >= 1) CompanyID = params[1].AsString();
+      if (high >= 2) DatabaseID = params[2].AsString();
+    } catch (const Exception&) {
+      // A parameter that is no text ends the reading; the form works with what it has.
+    }
+
+    AfterInit();
+
+    if (RequiredDBVersion > DBVersion) {
+      ShowMessageCode("E;000438;" + RequiredDBVersion);
+      PostCloseRequest();
+    }
+
+    const AnsiString subsystem = Name().size() > 3 ? Name().substr(3, 3) : AnsiString();
+    if (!SameText(subsystem, ProgramID.substr(0, 3))) {
+      ShowMessageCode("E;000036");
+      PostCloseRequest();
+    } else {
+      MainMidas->Close();
+      bool ok = false;
+      if (SetupSocketConnection(*MainMidas, *ObjBroker)) {
+        SetupConnection(*MainMidas);
+        if (!MainMidas->ServerName().empty()) ok = ConnectAppServer();
+      }
+      if (!ok) {
+        ShowMessageCode("E;000006");
+        result = false;
+        PostCloseRequest();
+      }
+    }
+    ClearableControls = std::make_unique<TStringList>();
+  } catch (const Exception& error) {
+    RecordExceptionText(error.Message());
+    result = false;
+  }
+  return result;
+}
+
+void TfrmBaseGene::AfterInit() {
+  SaveColours(*this);
+  CallDynamic(dh_CreateValidators);
+  VersionType = Manager.Get("VersionType").AsInteger();
+  RequiredDBVersion = kRequiredDBVersion;
+  SetupFields();
+  CallDynamic(dh_CreateF2Objects);
+}
+
+void TfrmBaseGene::SetupFields() {
+  ReportKind = "R";
+  HeaderCount = 9;
+  ServerObjectFlags = 0;
+  const bool library = ModuleIsLibrary();
+  const AnsiString id = ProgramIdFromFileName(ModuleFileName(), library);
+
+  try {
+    Variant row;
+    if (QueryValidator("TAVME", "01", false, Variant::ArrayOf({"ZQ", DatabaseID}), row) &&
+        !IsEmptyOrNull(row)) {
+      DBVersion = row[0].AsString();
+    } else {
+      DBVersion = kRequiredDBVersion;
+    }
+  } catch (const std::exception&) {
+    DBVersion = kRequiredDBVersion;
+  }
+
+  SetDateFields("edPrintDate");
+
+  ProgramID = UpperCase(id);
+  ServerClassName = ProgramID + "S.Class1";
+  try {
+    Variant row;
+    if (QueryValidator("ZURMB", "01", false, Variant::ArrayOf({ProgramID}), row)) {
+      ProgramName = row[0].AsString();
+      KeepFrameSetting = row[4].AsString();
+    } else {
+      ProgramName.clear();
+    }
+  } catch (const std::exception&) {
+    // A program row the validator answered but that lacks its fields.
+    ProgramName = ProgramID;
+  }
+  ProgramTitle = ProgramName;
+  if (!library) ProgramTitle += Big5("[您現在執行的是Exe版本!]");
+  SetCaption(ProgramTitle + "[" + CaptionSuffix + "]");
+
+  SetConditionCount(0);
+}
+
+void TfrmBaseGene::SetConditionCount(int n) {
+  ConditionCount = ConditionCount > BaseConditionCount ? n : n + BaseConditionCount;
+}
+
+bool TfrmBaseGene::ConnectAppServer() {
+  try {
+    AppServer = Variant();
+    if (MainMidas->Connected()) MainMidas->Close();
+    LocalServer = MainMidas->Address() == "127.0.0.1";
+    if (LocalServer) {
+      AppServer = CreateOleObject(MainMidas->ServerName());
+    } else {
+      MainMidas->Open();
+      if (MainMidas->Connected()) AppServer = MainMidas->AppServer();
+    }
+    return true;
+  } catch (const Exception& error) {
+    RecordExceptionText(error.Message());
+    return false;
+  }
+}
+
+void TfrmBaseGene::PostCloseRequest() {
+  PostMessage(Handle(), WM_CLOSE, 0, 0);
+}
+
+// ---------------------------------------------------------------- dynamic hooks
+
+void TfrmBaseGene::CallDynamic(TDynamicHook hook, Word key, TWinControl* control) {
+  switch (hook) {
+    case dh_F2KeyDown:
+      F2KeyDown(key, control);
+      break;
+    case dh_F3KeyDown:
+      F3KeyDown(key, control);
+      break;
+    case dh_CreateValidators:
+      CreateValidators();
+      break;
+    case dh_CreateF2Objects:
+      CreateF2Objects();
+      break;
+  }
+}
+
+void TfrmBaseGene::F2KeyDown(Word&, TWinControl* control) {
+  if (control == nullptr) return;
+  if (control->CanFocus()) control->SetFocus();
+  // The date quick-pick of edPrintDate arrives with the lookups; until then F2 only
+  // focuses the field.
+}
+
+void TfrmBaseGene::F3KeyDown(Word&, TWinControl* control) {
+  if (control != nullptr && control->CanFocus()) control->SetFocus();
+}
+
+// ---------------------------------------------------------------- messages
+
+void TfrmBaseGene::WndProc(TMessage& message) {
+  switch (message.Msg) {
+    case WM_KV_F2KEY:
+      CallDynamic(dh_F2KeyDown, VK_F2, LParamTo<TWinControl>(message.LParam));
+      return;
+    case WM_KV_F3KEY:
+      CallDynamic(dh_F3KeyDown, VK_F3, LParamTo<TWinControl>(message.LParam));
+      return;
+    case WM_MOVE:
+      TKvForm::WndProc(message);
+      // The host's window must not keep traces of this one.
+      if (HostWindow != 0) UpdateWindow(HostWindow);
+      return;
+    case CM_FOCUSCHANGED: {
+      TWinControl* active = ActiveControl();
+      LastFocusedControl = active != nullptr ? active : this;
+      break;
+    }
+    default:
+      break;
+  }
+  TKvForm::WndProc(message);
+}
+
+// ---------------------------------------------------------------- showing and pages
+
+void TfrmBaseGene::FormShow(TObject*) {
+  SetCaption(ProgramTitle + "[" + CaptionSuffix + "]");
+  pgOption->SetActivePageIndex(0);
+  pgOptionChange(pgOption);
+  ConvertFormTexts();
+  if (!UserSetsEnabled) {
+    USERBTN01->Hide();
+    USERBTN02->Hide();
+  }
+}
+
+bool TfrmBaseGene::RangeInUse(const TComponent& panel) {
+  // The selection panel's styles, in their declared order.
+  constexpr int sp_Range = 0;
+  constexpr int sp_UserChoice = 2;
+  const int style = GetOrdinalProperty(&panel, "Style");
+  return style == sp_Range || (style == sp_UserChoice && GetOrdinalProperty(&panel, "UserChoice"));
+}
+
+TWinControl* TfrmBaseGene::PageFocusTarget(TWinControl& child) const {
+  if (!child.InheritsFrom("TSelectPanel")) return &child;
+  auto* part =
+      dynamic_cast<TWinControl*>(child.FindComponent(RangeInUse(child) ? "edBegin" : "ListBox"));
+  return part != nullptr ? part : &child;
+}
+
+void TfrmBaseGene::pgOptionChange(TObject*) {
+  TTabSheet* page = pgOption->ActivePage();
+  if (page == nullptr) return;
+  for (int wanted = 0;; ++wanted) {
+    TWinControl* found = nullptr;
+    for (int i = 0; i < page->ControlCount() && found == nullptr; ++i) {
+      auto* child = dynamic_cast<TWinControl*>(page->Controls(i));
+      if (child != nullptr && child->TabOrder() == wanted) found = child;
+    }
+    if (found == nullptr) return;
+    if (found->Enabled()) {
+      TWinControl* target = PageFocusTarget(*found);
+      if (target->CanFocus()) target->SetFocus();
+      return;
+    }
+  }
+}
+
+void TfrmBaseGene::pgOptionChanging(TObject*, bool& allowChange) {
+  QuietMessages = true;
+  struct Loud {
+    bool& Quiet;
+    ~Loud() { Quiet = false; }
+  } loud{QuietMessages};
+  FieldCheckFailed = false;
+  if (TWinControl* active = ActiveControl()) {
+    TComponent* owner = active->Owner();
+    if (owner != nullptr && owner->InheritsFrom("TSelectPanel")) {
+      // The parts of a selection panel are checked as the panel.
+      if (auto* panel = dynamic_cast<TWinControl*>(owner)) panel->OnExit(panel);
+    } else {
+      active->OnExit(active);
+    }
+  }
+  allowChange = !FieldCheckFailed;
+}
+
+void TfrmBaseGene::tsOption2Show(TObject*) {
+  if (SystemPageArranged) return;
+  ArrangeControls();
+  SystemPageArranged = true;
+}
+
+void TfrmBaseGene::ArrangeControls() {
+  tsOption2->Font().Assign(tsOption2->Parent()->Font());
+  tsOption2->Font().SetSize(9);
+  if (Height() < 110) SetHeight(110);
+  if (Width() < 315) SetWidth(315);
+  lblToday->SetLeft(8);
+  lblToday->SetTop(12);
+  lblToday->SetAutoSize(true);
+  edPrintDate->SetBounds(60, 8, 120, edPrintDate->Height());
+  // The lookup button sits square beside its edit.
+  const int side = edPrintDate->Height();
+  btnPrintDate->SetBounds(edPrintDate->Left() + edPrintDate->Width() + 2, edPrintDate->Top(), side,
+                          side);
+}
+
+void TfrmBaseGene::FormResize(TObject*) {
+  if (HostWindow != 0) UpdateWindow(HostWindow);
+}
+
+// ---------------------------------------------------------------- buttons and closing
+
+void TfrmBaseGene::btnOkClick(TObject*) {
+  // The submission belongs to the job-timing level.
+}
+
+void TfrmBaseGene::btnCancelClick(TObject*) {
+  Close();
+}
+
+void TfrmBaseGene::FormClose(TObject*, TCloseAction& action) {
+  try {
+    MainMidas->Close();
+  } catch (const std::exception&) {
+  }
+  action = caFree;
+}
+
+void TfrmBaseGene::FormDestroy(TObject*) {
+  SysInfoCache.reset();
+  PageEndControls.reset();
+  SavedColours.reset();
+  DateFieldList.reset();
+  HookList.reset();
+  ClearableControls.reset();
+  VarManager = F2Window = InputDay = Validator = Counter = Phrase = Variant();
+  if (!LocalServer) {
+    try {
+      MainMidas->Close();
+    } catch (const std::exception&) {
+    }
+  }
+  AppServer = Variant();
+  Manager = Variant();
+}
+
+// ---------------------------------------------------------------- host-driven runs
+
+void TfrmBaseGene::ApplyConditionPackage(const Variant& package) {
+  ConditionPackage = package;
+  if (package.IsEmptyOrNull() || !package.IsArray()) return;
+  const Variant& mode = package[0];
+  const bool keepsMode = mode.AsInteger() == 0;
+  NormalConfirm = keepsMode || mode.AsInteger() == 1;
+  AutoSubmit = false;
+  const Variant& check = package[1];
+  if (check.IsArray()) {
+    PackageGeneric = check[0].AsBoolean();
+    bool accepted = false;
+    const Variant& values = check[1];
+    if (values.IsArray()) {
+      accepted = PackageGeneric ? CheckPackageControls(values) : ApplyConditionValues(values);
+    }
+    AutoSubmit = accepted && !keepsMode;
+  }
+  ObjectRef<TfrmBaseGene> self(this);
+  if (!TextsConverted) ConvertFormTexts();
+  if (AutoSubmit) btnOk->Click();
+  if (self) SetVisible(!AutoSubmit);
+}
+
+bool TfrmBaseGene::CheckPackageControls(const Variant& values) {
+  const Variant& names = values[0];
+  bool passed = names.IsArray() && names.HighBound() >= 0;
+  for (int i = 0; passed && i <= names.HighBound(); ++i) {
+    TComponent* control = FindComponent(names[i][1].AsString());
+    passed = control != nullptr &&
+             (control->InheritsFrom("TSelectPanel") || control->InheritsFrom("TComboBox") ||
+              HasProperty(control, "ItemIndex") || HasProperty(control, "Checked") ||
+              HasProperty(control, "Text") || HasProperty(control, "Lines"));
+  }
+  ShowMessageCode(passed ? "" : "W;000014");
+  return passed;
+}
+
+// ---------------------------------------------------------------- hooks built elsewhere
+
+bool TfrmBaseGene::BuildRequest() {
+  // Building the report request record is not built yet: no record, nothing to send.
+  return false;
+}
+
+void TfrmBaseGene::SetRequiredFields(const AnsiString&) {
+  // Required-field colouring and checking are not built yet.
+}
+
+void TfrmBaseGene::SpareHook() {}
+
+bool TfrmBaseGene::GetConditionValues(Variant&, int) {
+  // Condition collection is not built yet.
+  return false;
+}
+
+bool TfrmBaseGene::ApplyConditionValues(const Variant&) {
+  return false;
+}
+
+void TfrmBaseGene::DirectPrint() {}
+
+bool TfrmBaseGene::FillRequestHeader(Variant&, int) {
+  // The request header is not built yet.
+  return false;
+}
+
+bool TfrmBaseGene::GetConditionTexts(Variant&, int) {
+  // Condition collection is not built yet.
+  return false;
+}
+
+void TfrmBaseGene::AfterLoadPower() {}
+
+void TfrmBaseGene::CallF2Window(const AnsiString&, const AnsiString&, const Variant&,
+                                const AnsiString&, bool, const AnsiString&, Variant& result) {
+  // The F2 lookup window is not built yet: nothing is chosen.
+  result = Variant();
+}
+
+void TfrmBaseGene::SetupConnection(TSocketConnection&) {}
+
+void TfrmBaseGene::FormKeyDown(TObject*, Word&, TShiftState) {
+  // The form's keys (Escape, F1, F2, F3, page turning) are not built yet.
+}
+
+void TfrmBaseGene::FormKeyPress(TObject*, char&) {
+  // Enter moving to the next field or page is not built yet.
+}
+
+void TfrmBaseGene::USERBTN01Click(TObject*) {
+  // The user-defined condition sets are not built yet.
+}
+void TfrmBaseGene::USERBTN02Click(TObject*) {
+  // The user-defined condition sets are not built yet.
+}
+void TfrmBaseGene::USERF201Click(TObject*) {
+  // The user-defined condition sets are not built yet.
+}
+void TfrmBaseGene::USERF202Click(TObject*) {
+  // The user-defined condition sets are not built yet.
+}
+void TfrmBaseGene::USERF2004Click(TObject*) {
+  // The user-defined condition sets are not built yet.
+}
+void TfrmBaseGene::USERLV01DblClick(TObject*) {
+  // The user-defined condition sets are not built yet.
+}
+
+// ---------------------------------------------------------------- field registration
+
+void TfrmBaseGene::SaveColours(TWinControl& container) {
+  if (!SavedColours) return;
+  for (int i = 0; i < container.ControlCount(); ++i) {
+    auto* control = dynamic_cast<TWinControl*>(container.Controls(i));
+    if (control == nullptr) continue;
+    if (control->InheritsFrom("TSelectPanel")) {
+      for (const char* part : {"edBegin", "edFinal", "ListBox"}) {
+        SavedColours->Add(control->Name() + "." + part + "=" +
+                          IntToStr(GetOrdinalProperty(control->FindComponent(part), "Color")));
+      }
+    } else if (control->ControlCount() > 0 && !control->InheritsFrom("TKvSpinEdit")) {
+      SaveColours(*control);
+    } else if (HasProperty(control, "Color")) {
+      SavedColours->Add(control->Name() + "=" + IntToStr(GetOrdinalProperty(control, "Color")));
+    }
+  }
+}
+
+void TfrmBaseGene::SetDateFields(const AnsiString& list) {
+  AnsiString fields = Trim(list);
+  if (fields == DateFields) return;
+  // Putting the date checks in front of the fields' own handlers is not built yet; the
+  // list is kept so that the print date stays registered behind the form's own fields.
+  if (fields.find("edPrintDate") == AnsiString::npos && !DateFields.empty())
+    fields += "," + DateFields;
+  DateFields = fields;
+}
+
+void TfrmBaseGene::DateFieldEnterCheck(TObject*) {
+  // Date-field checks are not built yet.
+}
+void TfrmBaseGene::DateFieldExitCheck(TObject*) {
+  // Date-field checks are not built yet.
+}
+void TfrmBaseGene::RequiredFieldCheck(TObject*) {
+  // Required-field checks are not built yet.
+}
+
+// ---------------------------------------------------------------- inspection
+
+std::vector<TfrmBaseGene::TInspectedField> TfrmBaseGene::InspectionTable() const {
+  auto text = [](const AnsiString& value) { return Variant(value); };
+  auto list = [](const std::unique_ptr<TStringList>& value) {
+    return value ? Variant(value->Text()) : Variant();
+  };
+  return {
+      {"TextsConverted", [this] { return Variant(TextsConverted); }},
+      {"Manager", [this] { return Manager; }},
+      {"VarManager", [this] { return VarManager; }},
+      {"F2Window", [this] { return F2Window; }},
+      {"InputDay", [this] { return InputDay; }},
+      {"Validator", [this] { return Validator; }},
+      {"Counter", [this] { return Counter; }},
+      {"Phrase", [this] { return Phrase; }},
+      {"DateStyle", [this] { return Variant(DateStyle); }},
+      {"DateSeparatorText", [=, this] { return text(DateSeparatorText); }},
+      {"ServerObjectFlags", [this] { return Variant(ServerObjectFlags); }},
+      {"UserID", [=, this] { return text(UserID); }},
+      {"PowerText2", [=, this] { return text(PowerText2); }},
+      {"PowerText3", [=, this] { return text(PowerText3); }},
+      {"CompanyID", [=, this] { return text(CompanyID); }},
+      {"CaptionSuffix", [=, this] { return text(CaptionSuffix); }},
+      {"DatabaseID", [=, this] { return text(DatabaseID); }},
+      {"VersionText", [=, this] { return text(VersionText); }},
+      {"SysInfoCache", [=, this] { return list(SysInfoCache); }},
+      {"ServerClassName", [=, this] { return text(ServerClassName); }},
+      {"HeaderCount", [this] { return Variant(HeaderCount); }},
+      {"ProgramTitle", [=, this] { return text(ProgramTitle); }},
+      {"ConditionCount", [this] { return Variant(ConditionCount); }},
+      {"ProgramID", [=, this] { return text(ProgramID); }},
+      {"ProgramName", [=, this] { return text(ProgramName); }},
+      {"KeepFrameSetting", [=, this] { return text(KeepFrameSetting); }},
+      {"ReportKind", [=, this] { return text(ReportKind); }},
+      {"BaseConditionCount", [this] { return Variant(BaseConditionCount); }},
+      {"RequestRecord", [this] { return RequestRecord; }},
+      {"MessageCodes", [=, this] { return text(MessageCodes); }},
+      {"MessageTexts", [=, this] { return text(MessageTexts); }},
+      {"ConditionPackage", [this] { return ConditionPackage; }},
+      {"PackageGeneric", [this] { return Variant(PackageGeneric); }},
+      {"AutoSubmit", [this] { return Variant(AutoSubmit); }},
+      {"HostWindow", [this] { return Variant(static_cast<long long>(HostWindow)); }},
+      {"SavedColours", [=, this] { return list(SavedColours); }},
+      {"DateFields", [=, this] { return text(DateFields); }},
+      {"YearMonthFields", [=, this] { return text(YearMonthFields); }},
+      {"FieldCheckFailed", [this] { return Variant(FieldCheckFailed); }},
+      {"PowerFlag7", [this] { return Variant(PowerFlag7); }},
+      {"PowerFlag8", [this] { return Variant(PowerFlag8); }},
+      {"UserGroupID", [=, this] { return text(UserGroupID); }},
+      {"PowerFlag2", [this] { return Variant(PowerFlag2); }},
+      {"PowerFlag3", [this] { return Variant(PowerFlag3); }},
+      {"PowerMask", [=, this] { return text(PowerMask); }},
+      {"PowerItem5", [=, this] { return text(PowerItem5); }},
+      {"PowerItem6", [=, this] { return text(PowerItem6); }},
+      {"LastFocusedControl",
+       [this] {
+         TWinControl* control = LastFocusedControl.Get();
+         return control != nullptr ? Variant(control->Name()) : Variant();
+       }},
+      {"QuietMessages", [this] { return Variant(QuietMessages); }},
+      {"ResultValue", [this] { return ResultValue; }},
+      {"ResultCode", [this] { return Variant(ResultCode); }},
+      {"SystemPageArranged", [this] { return Variant(SystemPageArranged); }},
+      {"AppServer", [this] { return AppServer; }},
+      {"LocalServer", [this] { return Variant(LocalServer); }},
+      {"HostExtra", [this] { return HostExtra; }},
+      {"VersionType", [this] { return Variant(VersionType); }},
+      {"NormalConfirm", [this] { return Variant(NormalConfirm); }},
+      {"LastF2WindowKey", [=, this] { return text(LastF2WindowKey); }},
+      {"LastCheckValueKey", [=, this] { return text(LastCheckValueKey); }},
+      {"LastMessageKey", [=, this] { return text(LastMessageKey); }},
+      {"ClearableControls", [=, this] { return list(ClearableControls); }},
+      {"UserSetsEnabled", [this] { return Variant(UserSetsEnabled); }},
+      {"DBVersion", [=, this] { return text(DBVersion); }},
+      {"RequiredDBVersion", [=, this] { return text(RequiredDBVersion); }},
+      {"RequiredFields", [=, this] { return text(RequiredFields); }},
+  };
+}
+
+bool TfrmBaseGene::InspectField(std::string_view name, Variant& value) const {
+  for (const TInspectedField& field : InspectionTable()) {
+    if (SameText(field.Name, name)) {
+      value = field.Read();
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> TfrmBaseGene::InspectableFields() const {
+  std::vector<std::string> names;
+  for (const TInspectedField& field : InspectionTable()) names.emplace_back(field.Name);
+  return names;
+}
+
+}  // namespace krp
