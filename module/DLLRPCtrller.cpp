@@ -1,0 +1,163 @@
+#include "module/DLLRPCtrller.h"
+
+#include <exception>
+
+#include "module/DLLFunc.h"
+#include "platform/CodePage.h"
+#include "platform/Exceptions.h"
+#include "platform/ui/Application.h"
+
+namespace krp {
+namespace {
+
+TDLLBaseController* CreateRPCtrller() {
+  return new TDLLRPCtrller;
+}
+
+// The controller class this module hands out, stored when the module is loaded.
+[[maybe_unused]] const bool kControllerClassStored = [] {
+  DLLControllerClass = &CreateRPCtrller;
+  return true;
+}();
+
+// What the form raises while the host shows it is reported as the platform reports an
+// error of a window, never thrown into the host.
+template <class Step>
+bool ReportedToApplication(TObject* sender, Step&& step) {
+  try {
+    step();
+    return true;
+  } catch (const std::exception& error) {
+    Application().HandleException(sender, error);
+    return false;
+  }
+}
+
+}  // namespace
+
+TDLLRPCtrller::~TDLLRPCtrller() {
+  if (Form) FreeForm();
+  // A form that is being destroyed meanwhile must not call back into a gone controller.
+  if (TfrmBaseGene* form = Form.Get()) {
+    form->OnShow = PrevOnShow;
+    form->OnHide = PrevOnHide;
+    form->OnDestroy = PrevOnDestroy;
+  }
+}
+
+WideString TDLLRPCtrller::GetVersion() {
+  if (!Form) return {};
+  return AnsiToUnicode(Form->VersionText);
+}
+
+HostBool TDLLRPCtrller::GetFormVisible() {
+  return Form && Form->Visible() ? HOST_TRUE : HOST_FALSE;
+}
+
+void TDLLRPCtrller::SetFormVisible(std::int16_t show) {
+  TfrmBaseGene* form = Form.Get();
+  if (form == nullptr) return;
+  ReportedToApplication(form, [&] {
+    form->SetVisible(show != 0);
+    if (show != 0 && Form) {
+      if (form->WindowState() == wsMinimized) form->SetWindowState(wsNormal);
+      SetForegroundWindow(form->Handle());
+    }
+  });
+}
+
+HostWindowHandle TDLLRPCtrller::GetFormHandle() {
+  if (!Form) return 0;
+  return static_cast<HostWindowHandle>(Form->Handle());
+}
+
+std::int32_t TDLLRPCtrller::SetParams(const Variant& params) {
+  std::int32_t result = -1;
+  if (!Form) {
+    const TClassInfo* formClass = frmBaseGeneClass;
+    if (formClass == nullptr || formClass->CreateInstance() == nullptr ||
+        !formClass->InheritsFrom(TfrmBaseGene::StaticClassInfo())) {
+      throw Exception("TAV DLL Internal Error :\rNot Assign \"frmBaseGeneClass\" varible");
+    }
+    auto& form = static_cast<TfrmBaseGene&>(formClass->CreateInstance()(nullptr));
+    Form = &form;
+    form.Manager = Manager;
+    DoFormCreate(&form);
+    if (!Form) return result;  // the host freed it on the notification
+    PrevOnShow = form.OnShow;
+    form.OnShow = Bind(this, &TDLLRPCtrller::DoFormShow);
+    PrevOnHide = form.OnHide;
+    form.OnHide = Bind(this, &TDLLRPCtrller::DoFormHide);
+    PrevOnDestroy = form.OnDestroy;
+    form.OnDestroy = Bind(this, &TDLLRPCtrller::DoFormDestroy);
+  }
+  if (Form->InitParams(params)) result = 0;
+  return result;
+}
+
+std::int32_t TDLLRPCtrller::SetConditions(const Variant& params) {
+  if (!Form || params.IsNull() || !params.IsArray()) return -1;
+  try {
+    Form->ApplyConditionPackage(params[1]);
+    return 0;
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+std::int32_t TDLLRPCtrller::HostCall(std::int32_t kind, const Variant& data) {
+  if (!Form || (kind != 5 && kind != 9)) return -1;
+  try {
+    Form->ApplyConditionPackage(data[1]);
+    return 0;
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+Variant TDLLRPCtrller::ShowFormModal() {
+  TfrmBaseGene* form = Form.Get();
+  if (form == nullptr) return Variant(static_cast<std::int32_t>(mrCancel));
+  TModalResult result = mrCancel;
+  // The form may be gone when the loop ends: it frees itself once it is closed.
+  ReportedToApplication(nullptr, [&] { result = form->ShowModal(); });
+  return Variant(static_cast<std::int32_t>(result));
+}
+
+void TDLLRPCtrller::FreeForm() {
+  TfrmBaseGene* form = Form.Get();
+  if (form != nullptr && !form->IsFreeing() && !form->IsDestroying()) form->Free();
+}
+
+std::int32_t TDLLRPCtrller::GetFormInfo(Variant& info) {
+  if (!Form) return -1;
+  info = Variant::ArrayOf({AnsiToUnicode(Form->UserID), AnsiToUnicode(Form->CompanyID),
+                           AnsiToUnicode(Form->ProgramID), AnsiToUnicode(Form->ProgramName)});
+  return 0;
+}
+
+HostBool TDLLRPCtrller::FormFreed() {
+  return Form ? HOST_FALSE : HOST_TRUE;
+}
+
+void TDLLRPCtrller::DoFormShow(TObject* sender) {
+  if (PrevOnShow.Assigned()) PrevOnShow(sender);
+  TDLLBaseController::DoFormShow(sender);
+}
+
+void TDLLRPCtrller::DoFormHide(TObject* sender) {
+  if (PrevOnHide.Assigned()) PrevOnHide(sender);
+  TDLLBaseController::DoFormHide(sender);
+}
+
+void TDLLRPCtrller::DoFormDestroy(TObject* sender) {
+  if (TfrmBaseGene* form = Form.Get()) {
+    ResultCode = form->ResultCode;
+    ResultValue = form->ResultValue;
+    if (PrevOnDestroy.Assigned()) PrevOnDestroy(sender);
+    TDLLBaseController::DoFormDestroy(sender);
+  }
+  Form = nullptr;
+}
+
+}  // namespace krp

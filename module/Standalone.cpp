@@ -1,0 +1,197 @@
+// KRPQ07CT, the option form on its own: the form is its own host, as it is whenever its
+// program file is not a library. It creates its work-center manager, logs in as the test
+// user ("KV" on "SDTest"), and connects; this program then shows it, reports what it
+// sees as JSON lines on standard output, and closes it.
+//
+//   KRPQ07CT [--registry FILE.reg] [--data FILE.sqlite] [--acp CODEPAGE]
+//            [--now "YYYY-MM-DD hh:mm:ss"]
+//
+// Events: {"event":"dialog",...} for every message the form shows (answered with its
+// default button), {"event":"started","state":{...}} with the form's state after its
+// start, {"event":"shown","caption":...,"focused":...}, {"event":"closed"}, and last
+// {"event":"exit","ResultCode":...,"ResultValue":...}. Exit status 0 when the form
+// started and was shown, 1 when it closed itself while starting, 2 for a wrong command
+// line or a run that cannot start.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "forms/KRPQ07CF.h"
+#include "partners/Partners.h"
+#include "platform/Clock.h"
+#include "platform/CodePage.h"
+#include "platform/Registry.h"
+#include "platform/VariantJson.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+
+namespace krp {
+namespace {
+
+constexpr char kUsage[] =
+    "usage: KRPQ07CT [--registry FILE.reg] [--data FILE.sqlite] [--acp CODEPAGE]\n"
+    "                [--now \"YYYY-MM-DD hh:mm:ss\"]\n";
+
+struct Options {
+  std::string Registry;
+  std::string Data;
+  int Acp = CP_BIG5;
+  std::optional<TDateTime> Now;
+};
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::optional<TDateTime> ParseMoment(const std::string& text) {
+  DateParts parts;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &parts.Year, &parts.Month, &parts.Day,
+                  &parts.Hour, &parts.Minute, &parts.Second, &tail) != 6)
+    return std::nullopt;
+  if (!IsValidDate(parts.Year, parts.Month, parts.Day) || parts.Hour > 23 || parts.Minute > 59 ||
+      parts.Second > 59)
+    return std::nullopt;
+  return EncodeDateTime(parts);
+}
+
+Options ParseOptions(const std::vector<std::string>& words) {
+  Options options;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (i + 1 >= words.size()) throw UsageError("unknown or incomplete option " + word);
+    const std::string& value = words[++i];
+    if (word == "--registry") {
+      options.Registry = value;
+    } else if (word == "--data") {
+      options.Data = value;
+    } else if (word == "--acp") {
+      char* end = nullptr;
+      long cp = std::strtol(value.c_str(), &end, 10);
+      if (end == value.c_str() || *end != 0 || !IsValidCodePage(static_cast<int>(cp)))
+        throw UsageError("--acp: code page " + value + " is not known on this machine");
+      options.Acp = static_cast<int>(cp);
+    } else if (word == "--now") {
+      options.Now = ParseMoment(value);
+      if (!options.Now) throw UsageError("--now wants \"YYYY-MM-DD hh:mm:ss\", not " + value);
+    } else {
+      throw UsageError("unknown option " + word);
+    }
+  }
+  return options;
+}
+
+void WriteLine(const std::string& json) {
+  std::fputs((json + "\n").c_str(), stdout);
+  std::fflush(stdout);
+}
+
+std::string Text(const AnsiString& bytes) {
+  return JsonQuote(AnsiToUtf8(bytes));
+}
+
+const char* KindName(TMsgDlgType type) {
+  switch (type) {
+    case mtWarning:
+      return "warning";
+    case mtError:
+      return "error";
+    case mtInformation:
+      return "information";
+    case mtConfirmation:
+      return "confirmation";
+    default:
+      return "custom";
+  }
+}
+
+void ReportDialogs() {
+  Dialogs().Responder = [](const TDialogRecord& dialog) -> std::optional<int> {
+    WriteLine(std::string("{\"event\":\"dialog\",\"caption\":") + Text(dialog.Caption) +
+              ",\"kind\":\"" + KindName(dialog.Type) + "\",\"text\":" + Text(dialog.Text) + "}");
+    return std::nullopt;
+  };
+}
+
+std::string StateJson(const TfrmBaseGene& form) {
+  std::string json = "{";
+  for (const std::string& name : form.InspectableFields()) {
+    Variant value;
+    form.InspectField(name, value);
+    if (json.size() > 1) json += ",";
+    json += JsonQuote(name) + ":" + VariantToJson(value);
+  }
+  return json + "}";
+}
+
+int Run(const Options& options) {
+  SetACP(options.Acp);
+  if (options.Now) FixClock(*options.Now);
+  if (!options.Registry.empty()) {
+    std::string error;
+    if (!LoadRegistryFile(Utf8ToAnsi(options.Registry, GetACP()), &error))
+      throw std::runtime_error("cannot read the registry " + options.Registry + ": " + error);
+  }
+  partners::PartnerStore store(options.Data.empty() ? partners::PartnerStore::kInMemory
+                                                    : options.Data);
+  partners::RegisterPartners(store);
+  ReportDialogs();
+
+  std::int32_t resultCode = 0;
+  Variant resultValue;
+  bool started = false;
+  {
+    // The form starts itself: manager, login, connection.
+    auto& created = Create<TfrmKRPQ07>(nullptr);
+    ObjectRef<TfrmKRPQ07> form(&created);
+    created.OnDestroy = [&, previous = created.OnDestroy](TObject* sender) {
+      resultCode = created.ResultCode;
+      resultValue = created.ResultValue;
+      previous(sender);
+    };
+    WriteLine("{\"event\":\"started\",\"state\":" + StateJson(created) + "}");
+    // A form that cannot start has asked to close itself.
+    Application().ProcessMessages();
+    if (form) {
+      started = true;
+      form->Show();
+      TWinControl* focused = form->FocusedControl();
+      WriteLine("{\"event\":\"shown\",\"caption\":" + Text(form->Caption()) +
+                ",\"focused\":" + Text(focused != nullptr ? focused->Name() : AnsiString()) + "}");
+      form->Close();
+      Application().ProcessMessages();
+    }
+    if (form) form->Free();
+    WriteLine("{\"event\":\"closed\"}");
+  }
+  WriteLine("{\"event\":\"exit\",\"ResultCode\":" + std::to_string(resultCode) +
+            ",\"ResultValue\":" + VariantToJson(resultValue) + "}");
+  Dialogs().Responder = nullptr;
+  Application().Reset();
+  partners::UnregisterPartners();
+  return started ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace krp
+
+int main(int argc, char** argv) {
+  std::vector<std::string> words(argv + 1, argv + argc);
+  if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h")) {
+    std::fputs(krp::kUsage, stdout);
+    return 0;
+  }
+  try {
+    return krp::Run(krp::ParseOptions(words));
+  } catch (const krp::UsageError& error) {
+    std::fprintf(stderr, "KRPQ07CT: %s\n%s", error.what(), krp::kUsage);
+    return 2;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "KRPQ07CT: %s\n", error.what());
+    return 2;
+  }
+}
