@@ -1,0 +1,360 @@
+#include <gtest/gtest.h>
+
+#include "lib/PropertyAccess.h"
+#include "platform/ui/Input.h"
+#include "tests/forms/FormsTestSupport.h"
+
+namespace krp::testing {
+
+// A stand-in for the module's selection panel, known to the forms by its class name: a
+// panel with a range part and a list part.
+class TSelectPanel : public TPanel {
+  KRP_CLASS(TSelectPanel, TPanel)
+  TSelectPanel() {
+    edBegin = &Create<TEdit>(this);
+    edBegin->SetName("edBegin");
+    edBegin->SetParent(this);
+    ListBox = &Create<TListView>(this);
+    ListBox->SetName("ListBox");
+    ListBox->SetParent(this);
+  }
+  int Style = 0;
+  bool UserChoice = true;
+  TEdit* edBegin;
+  TListView* ListBox;
+};
+
+KRP_DEFINE_COMPONENT(TSelectPanel, [](auto& p) {
+  p.Integer("Style", [](const TSelectPanel& s) { return s.Style; });
+  p.Boolean("UserChoice", [](const TSelectPanel& s) { return s.UserChoice; });
+})
+
+namespace {
+
+using GeneFormTest = FormsTest;
+
+TEST_F(GeneFormTest, TheFrameHasItsComponentsWithTheirSettings) {
+  auto& form = NewForm<TfrmBaseGene>();
+  struct Expected {
+    const char* Name;
+    const char* Class;
+    const char* Parent;
+    const char* Text;  // caption, UTF-8
+    const char* Hint;
+  } table[] = {
+      {"baseGeenPA01", "TPanel", "frmBaseGene", "", ""},
+      {"pgOption", "TPageControl", "baseGeenPA01", "", "請輸入選項條件"},
+      {"tsOption1", "TTabSheet", "pgOption", "基本選項", ""},
+      {"tsOption2", "TTabSheet", "pgOption", "系統選項", ""},
+      {"lblToday", "TLabel", "tsOption2", "製表日期", ""},
+      {"edPrintDate", "TMaskEdit", "tsOption2", "", "[F2]日期快手"},
+      {"btnPrintDate", "TSpeedButton", "tsOption2", "", "日期快手"},
+      {"Panel1", "TPanel", "baseGeenPA01", "", ""},
+      {"btnOk", "TBitBtn", "Panel1", "確定", ""},
+      {"btnCancel", "TBitBtn", "Panel1", "取消", ""},
+      {"USERBTN01", "TBitBtn", "Panel1", "自訂", "顯示使用者自訂條件式畫面"},
+      {"USERBTN02", "TBitBtn", "Panel1", "隱藏", "隱藏使用者自訂條件式畫面"},
+      {"USERPAN03", "TPanel", "frmBaseGene", "", ""},
+      {"USERPAN01", "TPanel", "USERPAN03", "使用者自訂條件式", ""},
+      {"USERPAN02", "TPanel", "USERPAN03", "", ""},
+      {"USERF2004", "TSpeedButton", "USERPAN02", "", "清除畫面選項內容"},
+      {"USERF201", "TSpeedButton", "USERPAN02", "", "儲存"},
+      {"USERF202", "TSpeedButton", "USERPAN02", "", "刪除自訂"},
+      {"USERLV01", "TListView", "USERPAN03", "",
+       "查看此自訂條件選項值\r\n1.請用滑鼠點擊二下\r\n2.或按右鍵選擇\"顯示條件內容\""},
+  };
+  for (const Expected& e : table) {
+    auto* control = dynamic_cast<TControl*>(form.FindComponent(e.Name));
+    ASSERT_NE(control, nullptr) << e.Name;
+    EXPECT_EQ(control->ClassName(), e.Class) << e.Name;
+    EXPECT_EQ(control->Parent()->Name(), e.Parent) << e.Name;
+    EXPECT_EQ(Utf8(control->Caption()), e.Text) << e.Name;
+    EXPECT_EQ(Utf8(control->Hint()), e.Hint) << e.Name;
+  }
+  for (const char* name : {"MainMidas", "ObjBroker", "PopupMenu1", "N1", "N2", "ActionList1"})
+    EXPECT_NE(form.FindComponent(name), nullptr) << name;
+
+  EXPECT_EQ(form.Width(), 496);
+  EXPECT_EQ(form.Height(), 276);
+  EXPECT_EQ(form.BorderIcons(), TBorderIcons{biMaximize});
+  EXPECT_EQ(Utf8(form.Font().Name()), "新細明體");
+  EXPECT_TRUE(form.KeyPreview());
+  EXPECT_EQ(form.Position(), poScreenCenter);
+  EXPECT_EQ(form.KvConverter->DesignType(), dtClient);
+  EXPECT_EQ(form.tsOption2->Font().Height(), -12);
+  EXPECT_EQ(form.Panel1->Width(), 88);
+  EXPECT_EQ(form.Panel1->Align(), alRight);
+  EXPECT_FALSE(form.USERBTN02->Visible());
+  EXPECT_FALSE(form.USERPAN03->Visible());
+  EXPECT_EQ(form.btnCancel->Kind(), bkCancel);
+  EXPECT_EQ(form.USERBTN01->TabOrder(), 0);
+  EXPECT_EQ(form.USERBTN02->TabOrder(), 1);
+  EXPECT_EQ(form.btnCancel->TabOrder(), 2);
+  EXPECT_EQ(form.btnOk->TabOrder(), 3);
+  EXPECT_TRUE(form.btnPrintDate->Flat());
+  EXPECT_FALSE(form.MainMidas->SupportCallbacks());
+  ASSERT_EQ(form.USERLV01->Columns().Count(), 4);
+  EXPECT_EQ(Utf8(form.USERLV01->Columns()[3].Caption()), "擁有者");
+  EXPECT_EQ(form.USERLV01->Columns()[2].Width(), 38);
+  EXPECT_EQ(form.N2->ShortCut(), ShortCut(VK_DELETE, {ssCtrl}));
+  EXPECT_EQ(form.ParentWindow(), GetDesktopWindow());
+
+  // What the start leaves.
+  EXPECT_EQ(form.VersionText, "870401-0.00.00");
+  EXPECT_EQ(form.LastFocusedControl.Get(), &form);
+  EXPECT_TRUE(form.NormalConfirm);
+  EXPECT_FALSE(form.TextsConverted);
+  EXPECT_EQ(Application().HintHidePause(), 500000);
+  EXPECT_TRUE(GetEventProperty(&form, "OnDateFieldExit").Assigned());
+  EXPECT_EQ(FindPropertyInfo(&form, "OnRequiredExit")->ReadOnly(), true);
+
+  auto& report = NewForm();
+  EXPECT_EQ(report.Name(), "frmKRPQ07");
+  EXPECT_EQ(report.Width(), 627);
+}
+
+TEST_F(GeneFormTest, TheProgramIdIsTheModuleFileNameWithoutItsLastCharacter) {
+  struct Case {
+    const char* File;
+    bool Library;
+    const char* Id;
+  } cases[] = {
+      {"KRPQ07C.dll", true, "KRPQ07"},
+      {"C:\\TAV\\C_PKG\\KRPQ07C.DLL", true, "KRPQ07"},
+      {"/opt/krp/bin/KRPQ07C.so", true, "KRPQ07"},
+      {"KRPR21AC.dll", true, "KRPR21A"},
+      {"KRP.dll", true, "KRP.dl"},  // shorter names still give six characters
+      {"KRPQ07CT", false, "KRPQ07"},
+      {"KRPQ07CT.exe", false, "KRPQ07"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ProgramIdFromFileName(c.File, c.Library), c.Id) << c.File;
+
+  for (const char* library : {"/x/KRPQ07C.so", "/x/KRPQ07C.DLL", "C:\\x\\a.Dll"}) {
+    SetModuleFileNameOverride(AnsiString(library));
+    EXPECT_TRUE(ModuleIsLibrary()) << library;
+  }
+  for (const char* program : {"/x/KRPQ07CT", "/x/KRPQ07CT.exe", "/x/lib.so.1"}) {
+    SetModuleFileNameOverride(AnsiString(program));
+    EXPECT_FALSE(ModuleIsLibrary()) << program;
+  }
+}
+
+TEST_F(GeneFormTest, TheSystemPageIsLaidOutOnItsFirstShowingOnly) {
+  auto& form = NewForm<TfrmBaseGene>();
+  form.SetBounds(0, 0, 200, 80);
+  form.Show();
+  EXPECT_FALSE(form.SystemPageArranged);
+  ASSERT_TRUE(Input::ClickTab(*form.pgOption, 1));
+  EXPECT_TRUE(form.SystemPageArranged);
+  EXPECT_EQ(form.Width(), 315);
+  EXPECT_EQ(form.Height(), 110);
+  EXPECT_EQ(form.lblToday->Left(), 8);
+  EXPECT_EQ(form.lblToday->Top(), 12);
+  EXPECT_EQ(form.edPrintDate->BoundsRect(), Bounds(60, 8, 120, form.edPrintDate->Height()));
+  EXPECT_EQ(form.btnPrintDate->Left(), 182);
+  EXPECT_EQ(form.tsOption2->Font().Size(), 9);
+
+  ASSERT_TRUE(Input::ClickTab(*form.pgOption, 0));
+  form.SetBounds(0, 0, 200, 80);
+  form.edPrintDate->SetLeft(0);
+  ASSERT_TRUE(Input::ClickTab(*form.pgOption, 1));
+  EXPECT_EQ(form.Width(), 200);
+  EXPECT_EQ(form.edPrintDate->Left(), 0);
+}
+
+TEST_F(GeneFormTest, ShowingSetsTheCaptionConvertsTheTextsAndFocusesTheFirstField) {
+  auto& form = NewForm();
+  ASSERT_TRUE(form.InitParams(LoginParams()));
+  auto& panel = Create<TSelectPanel>(&form);
+  panel.SetName("sp01");
+  panel.SetParent(form.tsOption1);
+  auto& edit = Create<TEdit>(&form);
+  edit.SetParent(form.tsOption1);
+  edit.SetTabOrder(0);
+  panel.SetTabOrder(1);
+  edit.SetEnabled(false);  // tab order 0 is disabled: the next one is wanted
+  panel.Style = 1;         // a list: focused through its list
+
+  form.SetCaption("");
+  form.Show();
+  EXPECT_EQ(Utf8(form.Caption()), "主件品號結構表[測試公司]");
+  EXPECT_EQ(form.pgOption->ActivePageIndex(), 0);
+  EXPECT_EQ(form.ActiveControl(), panel.ListBox);
+  EXPECT_TRUE(form.TextsConverted);
+  EXPECT_TRUE(form.USERBTN01->Visible());
+
+  form.Hide();
+  panel.Style = 2;  // the user's choice, range in use
+  form.Show();
+  EXPECT_EQ(form.ActiveControl(), panel.edBegin);
+
+  // With every child disabled the search runs out of tab orders and focuses nothing.
+  form.Hide();
+  panel.SetEnabled(false);
+  form.SetActiveControl(nullptr);
+  form.Show();
+  EXPECT_FALSE(form.tsOption1->ContainsControl(form.ActiveControl()));
+}
+
+TEST_F(GeneFormTest, TheUserSetButtonsAreHiddenUntilTheParametersAreTaken) {
+  auto& form = NewForm();
+  form.Show();
+  EXPECT_FALSE(form.USERBTN01->Visible());
+  EXPECT_FALSE(form.USERBTN02->Visible());
+}
+
+TEST_F(GeneFormTest, LeavingAPageRunsTheFieldsExitCheckQuietly) {
+  auto& form = NewForm();
+  auto& edit = Create<TEdit>(&form);
+  edit.SetParent(form.tsOption1);
+  bool quietDuringCheck = false;
+  bool refuse = true;
+  edit.OnExit = [&](TObject*) {
+    quietDuringCheck = form.QuietMessages;
+    form.FieldCheckFailed = refuse;
+  };
+  form.Show();
+  ASSERT_EQ(form.ActiveControl(), &edit);
+  bool allow = true;
+  form.pgOptionChanging(form.pgOption, allow);
+  EXPECT_FALSE(allow);
+  EXPECT_TRUE(quietDuringCheck);
+  EXPECT_FALSE(form.QuietMessages);
+
+  refuse = false;
+  ASSERT_TRUE(Input::ClickTab(*form.pgOption, 1));
+  EXPECT_EQ(form.pgOption->ActivePageIndex(), 1);
+}
+
+TEST_F(GeneFormTest, FormMessagesReachTheHooksAndTheFocusIsFollowed) {
+  struct HookForm : TfrmBaseGene {
+    std::vector<std::pair<Word, TWinControl*>> F2, F3;
+    void F2KeyDown(Word& key, TWinControl* control) override {
+      F2.emplace_back(key, control);
+      TfrmBaseGene::F2KeyDown(key, control);
+    }
+    void F3KeyDown(Word& key, TWinControl* control) override { F3.emplace_back(key, control); }
+  };
+  auto& form = Create<HookForm>(nullptr);
+  auto& edit = Create<TEdit>(&form);
+  edit.SetParent(form.tsOption1);
+  auto& other = Create<TEdit>(&form);
+  other.SetParent(form.tsOption1);
+  form.Show();
+  other.SetFocus();
+  EXPECT_EQ(form.LastFocusedControl.Get(), &other);
+
+  SendMessage(form.Handle(), WM_KV_F2KEY, 0, ObjectToLParam(&edit));
+  SendMessage(form.Handle(), 1035, 0, ObjectToLParam(&other));
+  ASSERT_EQ(form.F2.size(), 1u);
+  EXPECT_EQ(form.F2[0], std::make_pair(Word{VK_F2}, static_cast<TWinControl*>(&edit)));
+  EXPECT_EQ(form.ActiveControl(), &edit);  // F2 focuses its field
+  EXPECT_EQ(form.LastFocusedControl.Get(), &edit);
+  ASSERT_EQ(form.F3.size(), 1u);
+  EXPECT_EQ(form.F3[0].first, VK_F3);
+}
+
+TEST_F(GeneFormTest, ClosingFreesTheFormAndReleasesWhatItHolds) {
+  auto& form = NewForm();
+  ASSERT_TRUE(form.InitParams(LoginParams()));
+  ObjectRef<TfrmKRPQ07> alive(&form);
+  std::vector<bool> heldAtDestroy;
+  form.OnDestroy = [&, previous = form.OnDestroy](TObject* sender) {
+    previous(sender);
+    heldAtDestroy = {form.SysInfoCache != nullptr, form.Validator.IsEmpty(), form.Manager.IsEmpty(),
+                     form.AppServer.IsEmpty()};
+  };
+  form.Show();
+  ASSERT_TRUE(Input::Click(*form.btnCancel));
+  Application().ProcessMessages();
+  EXPECT_FALSE(alive);
+  EXPECT_EQ(heldAtDestroy, (std::vector<bool>{false, true, true, true}));
+}
+
+TEST_F(GeneFormTest, HostPackagesDecideBetweenShowingAndSubmitting) {
+  struct SubmitForm : TfrmKRPQ07 {
+    int Submissions = 0;
+    void btnOkClick(TObject*) override { ++Submissions; }
+  };
+  auto names = [](std::vector<const char*> controls) {
+    std::vector<Variant> items;
+    for (const char* c : controls) items.push_back(Variant::ArrayOf({"caption", c}));
+    return Variant::ArrayOf(std::move(items));
+  };
+  auto package = [&](int mode, std::vector<const char*> controls, bool generic = true) {
+    return Variant::ArrayOf(
+        {mode, Variant::ArrayOf(
+                   {generic, Variant::ArrayOf(
+                                 {names(controls), Variant::ArrayOf(std::vector<Variant>{})})})});
+  };
+
+  auto& form = NewForm<SubmitForm>();
+  ASSERT_TRUE(form.InitParams(LoginParams()));
+
+  form.ApplyConditionPackage(Variant::Null());  // nothing changes, not even visibility
+  EXPECT_FALSE(form.Visible());
+  EXPECT_TRUE(form.ConditionPackage.IsNull());
+
+  form.ApplyConditionPackage(package(0, {"edPrintDate", "pgOption"}));
+  EXPECT_TRUE(form.NormalConfirm);
+  EXPECT_FALSE(form.AutoSubmit);
+  EXPECT_EQ(form.Submissions, 0);
+  EXPECT_TRUE(form.Visible());
+  EXPECT_TRUE(form.TextsConverted);
+
+  form.Hide();
+  form.ApplyConditionPackage(package(2, {"edPrintDate"}));
+  EXPECT_FALSE(form.NormalConfirm);
+  EXPECT_TRUE(form.AutoSubmit);
+  EXPECT_EQ(form.Submissions, 1);
+  EXPECT_FALSE(form.Visible());
+  EXPECT_EQ(form.MessageCodes, "");
+
+  form.ApplyConditionPackage(package(1, {"edPrintDate", "noSuchControl"}));
+  EXPECT_EQ(form.MessageCodes, "W;000014; ");
+  EXPECT_FALSE(form.AutoSubmit);
+  EXPECT_TRUE(form.Visible());
+  EXPECT_EQ(form.Submissions, 1);
+
+  form.Hide();
+  form.ApplyConditionPackage(package(1, {"edPrintDate"}, false));  // no form-specific values
+  EXPECT_FALSE(form.PackageGeneric);
+  EXPECT_FALSE(form.AutoSubmit);
+  EXPECT_TRUE(form.Visible());
+
+  form.ApplyConditionPackage(Variant::ArrayOf({3, Variant()}));
+  EXPECT_FALSE(form.NormalConfirm);
+  EXPECT_TRUE(form.Visible());
+  EXPECT_THROW(form.ApplyConditionPackage(Variant::ArrayOf({1, Variant::ArrayOf({true})})),
+               Exception);
+}
+
+TEST_F(GeneFormTest, AFailingCaptureStartIsReportedOnceAndTheFormIsUsable) {
+  TKvForm::SetCaptureStart([](TCustomForm&) { throw Exception("no capture tool"); });
+  auto& form = NewForm();
+  TKvForm::SetCaptureStart(nullptr);
+  ASSERT_EQ(Dialogs().Log().size(), 1u);
+  EXPECT_EQ(Dialogs().Log()[0].Kind, TDialogKind::MessageBox);
+  EXPECT_EQ(Dialogs().Log()[0].Text,
+            "Marvik Call 'MarvikAdapterForm.init' Error[]:no capture tool");
+  EXPECT_EQ(form.VersionText, "870401-0.00.00");  // the start went on
+  EXPECT_TRUE(form.InitParams(LoginParams()));
+}
+
+TEST_F(GeneFormTest, TheTextsAreConvertedOnce) {
+  auto converter = Scripted("Converter");
+  converter->On("BIG5toGB", [](std::span<Variant> args) { return Variant(args[0]); })
+      .On("Big5ToGB", [](std::span<Variant> args) { return Variant(args[0]); });
+  auto& form = NewForm();
+  form.SetConvertObject(Variant(converter));
+  form.KvConverter->UIConvertMode = kConvertBig5ToGB;
+  form.ConvertFormTexts();
+  const int calls = converter->calls["BIG5toGB"];
+  EXPECT_GT(calls, 0);
+  EXPECT_TRUE(form.TextsConverted);
+  form.ConvertFormTexts();
+  EXPECT_EQ(converter->calls["BIG5toGB"], calls);
+}
+
+}  // namespace
+}  // namespace krp::testing
