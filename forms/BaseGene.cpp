@@ -79,7 +79,7 @@ TfrmBaseGene::TfrmBaseGene() {
   baseGeenPA01 = &AddComponent<TPanel>("baseGeenPA01", this);
   baseGeenPA01->SetAlign(alClient);
 
-  pgOption = &AddComponent<TPageControl>("pgOption", baseGeenPA01);
+  pgOption = &AddComponent<TExtPageControl>("pgOption", baseGeenPA01);
   pgOption->SetAlign(alClient);
   pgOption->SetHint(Big5("請輸入選項條件"));
   pgOption->OnChange = Bind(this, &TfrmBaseGene::pgOptionChange);
@@ -102,8 +102,10 @@ TfrmBaseGene::TfrmBaseGene() {
   edPrintDate = &AddComponent<TMaskEdit>("edPrintDate", tsOption2);
   edPrintDate->SetHint(Big5("[F2]日期快手"));
 
-  btnPrintDate = &AddComponent<TSpeedButton>("btnPrintDate", tsOption2);
+  btnPrintDate = &AddComponent<TF2Button>("btnPrintDate", tsOption2);
+  btnPrintDate->SetGlyphIndex(9);
   btnPrintDate->SetHint(Big5("日期快手"));
+  btnPrintDate->SetF2Control(edPrintDate);
   btnPrintDate->SetFlat(true);
 
   Panel1 = &AddComponent<TPanel>("Panel1", baseGeenPA01);
@@ -153,18 +155,21 @@ TfrmBaseGene::TfrmBaseGene() {
   USERPAN02->SetAlign(alTop);
   USERPAN02->SetHeight(30);
 
-  USERF2004 = &AddComponent<TSpeedButton>("USERF2004", USERPAN02);
+  USERF2004 = &AddComponent<TF2Button>("USERF2004", USERPAN02);
   USERF2004->SetLeft(2);
+  USERF2004->SetGlyphIndex(47);
   USERF2004->SetHint(Big5("清除畫面選項內容"));
   USERF2004->OnClick = Bind(this, &TfrmBaseGene::USERF2004Click);
 
-  USERF201 = &AddComponent<TSpeedButton>("USERF201", USERPAN02);
+  USERF201 = &AddComponent<TF2Button>("USERF201", USERPAN02);
   USERF201->SetLeft(26);
+  USERF201->SetGlyphIndex(85);
   USERF201->SetHint(Big5("儲存"));
   USERF201->OnClick = Bind(this, &TfrmBaseGene::USERF201Click);
 
-  USERF202 = &AddComponent<TSpeedButton>("USERF202", USERPAN02);
+  USERF202 = &AddComponent<TF2Button>("USERF202", USERPAN02);
   USERF202->SetLeft(50);
+  USERF202->SetGlyphIndex(4);
   USERF202->SetNumGlyphs(2);
   USERF202->SetHint(Big5("刪除自訂"));
   USERF202->OnClick = Bind(this, &TfrmBaseGene::USERF202Click);
@@ -213,7 +218,7 @@ TfrmBaseGene::~TfrmBaseGene() = default;
 void TfrmBaseGene::AfterConstruction() {
   // Every lookup button of every level is flat, whatever its resource says.
   for (int i = 0; i < ComponentCount(); ++i) {
-    if (auto* button = dynamic_cast<TSpeedButton*>(Components(i))) button->SetFlat(true);
+    if (auto* button = dynamic_cast<TF2Button*>(Components(i))) button->SetFlat(true);
   }
   TKvForm::AfterConstruction();
 }
@@ -435,10 +440,10 @@ void TfrmBaseGene::F3KeyDown(Word&, TWinControl* control) {
 
 void TfrmBaseGene::WndProc(TMessage& message) {
   switch (message.Msg) {
-    case WM_KV_F2KEY:
+    case WM_F2KEYDOWN:
       CallDynamic(dh_F2KeyDown, VK_F2, LParamTo<TWinControl>(message.LParam));
       return;
-    case WM_KV_F3KEY:
+    case WM_F3KEYDOWN:
       CallDynamic(dh_F3KeyDown, VK_F3, LParamTo<TWinControl>(message.LParam));
       return;
     case WM_MOVE:
@@ -537,10 +542,9 @@ void TfrmBaseGene::ArrangeControls() {
   lblToday->SetTop(12);
   lblToday->SetAutoSize(true);
   edPrintDate->SetBounds(60, 8, 120, edPrintDate->Height());
-  // The lookup button sits square beside its edit.
-  const int side = edPrintDate->Height();
-  btnPrintDate->SetBounds(edPrintDate->Left() + edPrintDate->Width() + 2, edPrintDate->Top(), side,
-                          side);
+  // Switching the alignment off and on puts the button beside the edit's new place.
+  btnPrintDate->SetAutoAlign(false);
+  btnPrintDate->SetAutoAlign(true);
 }
 
 void TfrmBaseGene::FormResize(TObject*) {

@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include "controls/ExtPage.h"
+#include "controls/F2Button.h"
 #include "forms/KvForm.h"
 #include "platform/SocketConnection.h"
 #include "platform/Strings.h"
@@ -42,18 +44,15 @@
 
 namespace krp {
 
-// The dynamic hooks of the generic option form, by number.
+// The dynamic hooks of the generic option form, by number. F2 and F3 on a control also
+// arrive as the messages WM_F2KEYDOWN (1034) and WM_F3KEYDOWN (1035), which F2 buttons and
+// selection panels send their form.
 enum TDynamicHook : int {
   dh_F2KeyDown = 1,         // F2 pressed on a control (also message 1034)
   dh_F3KeyDown = 2,         // F3 pressed on a control (also message 1035)
   dh_CreateValidators = 3,  // creates VarManager and Validator, loads the system information
   dh_CreateF2Objects = 4,   // creates F2Window, InputDay, Counter, Phrase as the flags ask
 };
-
-// Form-defined messages: F2 and F3 on the control in LParam, sent by F2 buttons and
-// selection panels to their form.
-constexpr UINT WM_KV_F2KEY = WM_USER + 10;  // 1034
-constexpr UINT WM_KV_F3KEY = WM_USER + 11;  // 1035
 
 // The colour of required fields (pale yellow, $00BBGGRR).
 constexpr TColor kRequiredColour = 0x00AFFFFF;
@@ -81,12 +80,12 @@ class TfrmBaseGene : public TKvForm, public IFormInspection {
 
   // --- published components, by nesting
   TPanel* baseGeenPA01 = nullptr;
-  TPageControl* pgOption = nullptr;
+  TExtPageControl* pgOption = nullptr;
   TTabSheet* tsOption1 = nullptr;
   TTabSheet* tsOption2 = nullptr;
   TLabel* lblToday = nullptr;
   TMaskEdit* edPrintDate = nullptr;
-  TSpeedButton* btnPrintDate = nullptr;
+  TF2Button* btnPrintDate = nullptr;
   TPanel* Panel1 = nullptr;
   TBitBtn* btnOk = nullptr;
   TBitBtn* btnCancel = nullptr;
@@ -95,9 +94,9 @@ class TfrmBaseGene : public TKvForm, public IFormInspection {
   TPanel* USERPAN03 = nullptr;
   TPanel* USERPAN01 = nullptr;
   TPanel* USERPAN02 = nullptr;
-  TSpeedButton* USERF2004 = nullptr;
-  TSpeedButton* USERF201 = nullptr;
-  TSpeedButton* USERF202 = nullptr;
+  TF2Button* USERF2004 = nullptr;
+  TF2Button* USERF201 = nullptr;
+  TF2Button* USERF202 = nullptr;
   TListView* USERLV01 = nullptr;
   TSocketConnection* MainMidas = nullptr;
   TSimpleObjectBroker* ObjBroker = nullptr;

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "capture/MarvikAdapter.h"
 #include "platform/CodePage.h"
 #include "platform/ui/Application.h"
 
@@ -14,8 +15,9 @@ KRP_DEFINE_COMPONENT(TKvForm, [](auto& p) {
 
 namespace {
 
-// The capture add-on is not part of this build yet: its adapter starts nothing.
-void StartCaptureAddOn(TCustomForm&) {}
+void StartCaptureAddOn(TCustomForm& form) {
+  MarvikAdapterForm().init(form);
+}
 
 TKvForm::TCaptureStart& CaptureStart() {
   static TKvForm::TCaptureStart start;

@@ -43,12 +43,12 @@ TEST_F(GeneFormTest, TheFrameHasItsComponentsWithTheirSettings) {
     const char* Hint;
   } table[] = {
       {"baseGeenPA01", "TPanel", "frmBaseGene", "", ""},
-      {"pgOption", "TPageControl", "baseGeenPA01", "", "請輸入選項條件"},
+      {"pgOption", "TExtPageControl", "baseGeenPA01", "", "請輸入選項條件"},
       {"tsOption1", "TTabSheet", "pgOption", "基本選項", ""},
       {"tsOption2", "TTabSheet", "pgOption", "系統選項", ""},
       {"lblToday", "TLabel", "tsOption2", "製表日期", ""},
       {"edPrintDate", "TMaskEdit", "tsOption2", "", "[F2]日期快手"},
-      {"btnPrintDate", "TSpeedButton", "tsOption2", "", "日期快手"},
+      {"btnPrintDate", "TF2Button", "tsOption2", "", "日期快手"},
       {"Panel1", "TPanel", "baseGeenPA01", "", ""},
       {"btnOk", "TBitBtn", "Panel1", "確定", ""},
       {"btnCancel", "TBitBtn", "Panel1", "取消", ""},
@@ -57,9 +57,9 @@ TEST_F(GeneFormTest, TheFrameHasItsComponentsWithTheirSettings) {
       {"USERPAN03", "TPanel", "frmBaseGene", "", ""},
       {"USERPAN01", "TPanel", "USERPAN03", "使用者自訂條件式", ""},
       {"USERPAN02", "TPanel", "USERPAN03", "", ""},
-      {"USERF2004", "TSpeedButton", "USERPAN02", "", "清除畫面選項內容"},
-      {"USERF201", "TSpeedButton", "USERPAN02", "", "儲存"},
-      {"USERF202", "TSpeedButton", "USERPAN02", "", "刪除自訂"},
+      {"USERF2004", "TF2Button", "USERPAN02", "", "清除畫面選項內容"},
+      {"USERF201", "TF2Button", "USERPAN02", "", "儲存"},
+      {"USERF202", "TF2Button", "USERPAN02", "", "刪除自訂"},
       {"USERLV01", "TListView", "USERPAN03", "",
        "查看此自訂條件選項值\r\n1.請用滑鼠點擊二下\r\n2.或按右鍵選擇\"顯示條件內容\""},
   };
@@ -92,6 +92,12 @@ TEST_F(GeneFormTest, TheFrameHasItsComponentsWithTheirSettings) {
   EXPECT_EQ(form.btnCancel->TabOrder(), 2);
   EXPECT_EQ(form.btnOk->TabOrder(), 3);
   EXPECT_TRUE(form.btnPrintDate->Flat());
+  EXPECT_EQ(form.btnPrintDate->F2Control(), form.edPrintDate);
+  EXPECT_EQ(form.btnPrintDate->GlyphIndex(), 9);
+  EXPECT_EQ(form.USERF2004->GlyphIndex(), 47);
+  EXPECT_EQ(form.USERF201->GlyphIndex(), 85);
+  EXPECT_EQ(form.USERF202->GlyphIndex(), 4);
+  EXPECT_EQ(form.USERF202->NumGlyphs(), 2);
   EXPECT_FALSE(form.MainMidas->SupportCallbacks());
   ASSERT_EQ(form.USERLV01->Columns().Count(), 4);
   EXPECT_EQ(Utf8(form.USERLV01->Columns()[3].Caption()), "擁有者");
@@ -244,7 +250,7 @@ TEST_F(GeneFormTest, FormMessagesReachTheHooksAndTheFocusIsFollowed) {
   other.SetFocus();
   EXPECT_EQ(form.LastFocusedControl.Get(), &other);
 
-  SendMessage(form.Handle(), WM_KV_F2KEY, 0, ObjectToLParam(&edit));
+  SendMessage(form.Handle(), WM_F2KEYDOWN, 0, ObjectToLParam(&edit));
   SendMessage(form.Handle(), 1035, 0, ObjectToLParam(&other));
   ASSERT_EQ(form.F2.size(), 1u);
   EXPECT_EQ(form.F2[0], std::make_pair(Word{VK_F2}, static_cast<TWinControl*>(&edit)));
