@@ -592,9 +592,10 @@ void TfrmBaseGene::FormDestroy(TObject*) {
 void TfrmBaseGene::ApplyConditionPackage(const Variant& package) {
   ConditionPackage = package;
   if (package.IsEmptyOrNull() || !package.IsArray()) return;
-  const Variant& mode = package[0];
-  const bool keepsMode = mode.AsInteger() == 0;
-  NormalConfirm = keepsMode || mode.AsInteger() == 1;
+  // Mode 0 shows the form after the check; any other submits an accepted package, and
+  // only modes 0 and 1 confirm the submission to the user.
+  const int mode = package[0].AsInteger();
+  NormalConfirm = mode == 0 || mode == 1;
   AutoSubmit = false;
   const Variant& check = package[1];
   if (check.IsArray()) {
@@ -604,7 +605,7 @@ void TfrmBaseGene::ApplyConditionPackage(const Variant& package) {
     if (values.IsArray()) {
       accepted = PackageGeneric ? CheckPackageControls(values) : ApplyConditionValues(values);
     }
-    AutoSubmit = accepted && !keepsMode;
+    AutoSubmit = accepted && mode != 0;
   }
   ObjectRef<TfrmBaseGene> self(this);
   if (!TextsConverted) ConvertFormTexts();

@@ -35,6 +35,7 @@ class LocalPort {
 using InitParamsTest = FormsTest;
 
 TEST_F(InitParamsTest, TheFormTakesItsParametersOnceAndReachesTheReportServerInProcess) {
+  ClientConfiguration("ComputerName=127.0.0.1\r\n");
   TfrmKRPQ07& form = NewForm();
   ASSERT_TRUE(form.InitParams(Variant::ArrayOf({"KV", "SDTest", "SDTest", 0, 99})));
   EXPECT_EQ(form.UserID, "KV");
@@ -47,6 +48,7 @@ TEST_F(InitParamsTest, TheFormTakesItsParametersOnceAndReachesTheReportServerInP
   EXPECT_EQ(form.VersionType, 1);
   EXPECT_EQ(form.ConditionCount, 1);
   EXPECT_TRUE(form.LocalServer);
+  EXPECT_EQ(form.MainMidas->Port(), 211);
   EXPECT_EQ(form.AppServer.AsDispatch()->ClassName(), partners::kReportServerProgId);
   EXPECT_FALSE(form.MainMidas->Connected());
   EXPECT_TRUE(form.UserSetsEnabled);
