@@ -3,6 +3,7 @@
 #include "lib/PropertyAccess.h"
 #include "platform/ui/Input.h"
 #include "tests/forms/FormsTestSupport.h"
+#include "tests/platform_ui/PropertyWalk.h"
 
 namespace krp::testing {
 
@@ -117,6 +118,12 @@ TEST_F(GeneFormTest, TheFrameHasItsComponentsWithTheirSettings) {
   auto& report = NewForm();
   EXPECT_EQ(report.Name(), "frmKRPQ07");
   EXPECT_EQ(report.Width(), 627);
+}
+
+TEST_F(GeneFormTest, EveryPublishedPropertyOfTheFormsReadsAndWritesBack) {
+  auto& form = NewForm();
+  EXPECT_GT(WalkProperties(form, "frmKRPQ07"), 0);
+  EXPECT_EQ(GetObjectProperty(&form, "KvConverter"), form.KvConverter);
 }
 
 TEST_F(GeneFormTest, TheProgramIdIsTheModuleFileNameWithoutItsLastCharacter) {
