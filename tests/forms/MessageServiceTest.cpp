@@ -134,6 +134,11 @@ TEST_F(MessageServiceTest, QuietMessagesShowOnlyErrorsAndErrorsGiveTheFocusBack)
   ASSERT_EQ(Dialogs().Log().size(), 1u);
   EXPECT_EQ(LastDialog().Type, mtError);
   EXPECT_EQ(form->ActiveControl(), &first);
+
+  // A control that cannot take the focus now keeps the error from going anywhere else.
+  form->Hide();
+  EXPECT_NO_THROW(form->ShowMessageCode("E;000013;y"));
+  EXPECT_EQ(Dialogs().Log().size(), 2u);
 }
 
 TEST_F(MessageServiceTest, ShowMessageIDOffersTheTypesButtonsAndReturnsThePressedOne) {

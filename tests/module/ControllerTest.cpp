@@ -13,6 +13,17 @@
 #include "tests/platform_ui/UiTestSupport.h"
 
 namespace krp::testing {
+
+// A form whose own show handling fails.
+class TfrmFailingShow : public TfrmKRPQ07 {
+  KRP_CLASS(TfrmFailingShow, TfrmKRPQ07)
+  void FormShow(TObject* sender) override {
+    TfrmKRPQ07::FormShow(sender);
+    throw Exception("show failed");
+  }
+};
+KRP_DEFINE_COMPONENT(TfrmFailingShow, [](auto&) {})
+
 namespace {
 
 // What a host sees: the notifications, and the outcome the controller holds at each.
@@ -226,6 +237,20 @@ TEST_F(ControllerTest, AModalFormReturnsItsResultAndFreesItself) {
   Application().ProcessMessages();
   EXPECT_EQ(controller.FormFreed(), HOST_TRUE);
   EXPECT_EQ(view.Codes(), (std::vector<std::int32_t>{256, 272, 288, 304}));
+}
+
+TEST_F(ControllerTest, WhatTheFormRaisesWhileShownIsReportedNotThrownIntoTheHost) {
+  frmBaseGeneClass = &TfrmFailingShow::StaticClassInfo();
+  TDLLRPCtrller& controller = NewController(view);
+  ASSERT_EQ(controller.SetParams(Login()), 0);
+  EXPECT_NO_THROW(controller.SetFormVisible(1));
+  EXPECT_EQ(errors, std::vector<std::string>{"show failed"});
+  EXPECT_EQ(controller.GetFormVisible(), HOST_TRUE);
+  controller.SetFormVisible(0);
+  // A modal showing that fails never runs its loop: the host hears "cancelled".
+  EXPECT_EQ(controller.ShowFormModal(), Variant(static_cast<std::int32_t>(mrCancel)));
+  EXPECT_EQ(errors.size(), 2u);
+  EXPECT_EQ(controller.GetFormVisible(), HOST_FALSE);
 }
 
 TEST_F(ControllerTest, ShowingAMinimisedFormRestoresIt) {
