@@ -7,7 +7,8 @@ namespace krp::host {
 EventLine::EventLine(std::string_view event) : body_("{\"event\":" + JsonQuote(event)) {}
 
 void EventLine::Key(std::string_view name) {
-  body_ += "," + JsonQuote(name) + ":";
+  if (body_.size() > 1) body_ += ",";
+  body_ += JsonQuote(name) + ":";
 }
 
 EventLine& EventLine::Text(std::string_view name, std::string_view utf8) {

@@ -15,6 +15,8 @@ namespace krp::host {
 class EventLine {
  public:
   explicit EventLine(std::string_view event);
+  // A plain JSON object, built the same way (the members of a nested object).
+  static EventLine Object() { return EventLine(); }
   EventLine& Text(std::string_view name, std::string_view utf8);
   EventLine& Integer(std::string_view name, long long value);
   EventLine& Boolean(std::string_view name, bool value);
@@ -24,6 +26,7 @@ class EventLine {
   std::string Json() const { return body_ + "}"; }
 
  private:
+  EventLine() : body_("{") {}
   void Key(std::string_view name);
   std::string body_;
 };

@@ -51,12 +51,19 @@ void HostSession::Run(const ScriptCommand& command) {
     return;
   }
   if (command.Words.empty()) return;
+  running_.push_back(command.Line);
+  struct Done {
+    std::vector<int>& Lines;
+    ~Done() { Lines.pop_back(); }
+  } done{running_};
   auto it = commands_.find(command.Words[0].Text);
   if (it == commands_.end()) {
     events_.Error(command.Line, "unknown command \"" + command.Words[0].Text + "\"");
   } else {
     try {
       it->second(command);
+    } catch (const CommandError& error) {
+      events_.Error(command.Line, error.what());
     } catch (const std::exception& error) {
       events_.Error(command.Line, AnsiToUtf8(error.what()));
     }
@@ -187,7 +194,16 @@ void HostSession::AddControllerCommands() {
     ++modalDepth_;
     try {
       if (environment_.RunModal) {
-        result = environment_.RunModal(showFormModal, [this, &command] { RunAll(command.Block); });
+        bool ran = false;
+        result = environment_.RunModal(showFormModal, [this, &command, &ran] {
+          ran = true;
+          RunAll(command.Block);
+        });
+        if (!ran && !command.Block.empty()) {
+          events_.Error(command.Block.front().Line,
+                        "not run: no modal loop took these actions: the controller showed no "
+                        "form modally");
+        }
       } else {
         if (!command.Block.empty()) {
           events_.Error(command.Block.front().Line,

@@ -25,7 +25,7 @@ struct HostEnvironment {
   // Shows the form modally with the user's actions inside its modal loop: the toolkit's
   // modal driver runs userActions once the loop runs, and showFormModal answers the modal
   // result when the form has closed. Unset, "modal" calls ShowFormModal without them and
-  // reports the block's lines as not run.
+  // reports the block's lines as not run; so it does when no modal loop took them.
   using ShowModalFunc = std::function<Variant()>;
   std::function<Variant(const ShowModalFunc& showFormModal,
                         const std::function<void()>& userActions)>
@@ -51,8 +51,12 @@ class HostSession {
   void WriteExit();
 
   TDLLBaseController* Controller() const { return controller_; }
+  // The line of the innermost command running now (a block's line inside its block), 0
+  // between commands.
+  int CurrentLine() const { return running_.empty() ? 0 : running_.back(); }
   EventWriter& Events() { return events_; }
-  // Raised by handlers for a line that cannot run; the message becomes the error event.
+  // Raised by handlers for a line that cannot run; the message (UTF-8) becomes the error
+  // event. Any other exception's message is text in the process ANSI code page.
   struct CommandError : std::runtime_error {
     using std::runtime_error::runtime_error;
   };
@@ -68,7 +72,8 @@ class HostSession {
   EventWriter& events_;
   std::map<std::string, Handler> commands_;
   TDLLBaseController* controller_ = nullptr;
-  int modalDepth_ = 0;  // modal loops running: their controller must stay
+  int modalDepth_ = 0;        // modal loops running: their controller must stay
+  std::vector<int> running_;  // lines of the commands running, outermost first
   std::int32_t lastResultCode_ = 0;
   Variant lastResultValue_;
 };

@@ -1,20 +1,45 @@
 #pragma once
-// Everything the host needs from the UI toolkit, in one place: its message loop, its modal
-// driver, the commands that act as the user on the module's forms
-//   focus, type, set, key, click, select, page
-// the commands that look at them
-//   dump, get, prop, state
-// and the answers for the module's message dialogs and dialog forms
-//   answer ok|cancel|yes|no, ondialog FORMNAME ... end
-// Until the toolkit is part of the build, the loop and the driver stay unset and each of
-// those commands reports, for its line, that it needs the toolkit.
+// Everything the host needs from the UI toolkit, in one place: the message loop after every
+// command (Application().ProcessMessages), the modal driver that runs the script's
+// "modal ... end" and "ondialog FORMNAME ... end" blocks inside the module's modal loops
+// (ModalDriver.h), the answers and events of message dialogs (HostDialogs.h), and the
+// script's user actions (UserCommands.h) and inspection (InspectionCommands.h) on the
+// module's forms.
+//
+//   HostToolkit toolkit(events);
+//   toolkit.Wire(environment);           // before the session takes the environment
+//   HostSession session(std::move(environment), events);
+//   toolkit.AddCommands(session);
+//
+// The toolkit is one per process; a HostToolkit installs its driver and dialog responder
+// there for as long as it lives, so there is one at a time.
+#include <memory>
+
+#include "host/FormLookup.h"
+#include "host/HostDialogs.h"
 #include "host/HostSession.h"
+#include "host/ModalDriver.h"
 
 namespace krp::host {
 
-// Sets the environment's ProcessMessages and RunModal.
-void WireToolkit(HostEnvironment& environment);
-// Adds the user, inspection and dialog commands to the session.
-void AddToolkitCommands(HostSession& session);
+class HostToolkit {
+ public:
+  explicit HostToolkit(EventWriter& events);
+  ~HostToolkit();
+  HostToolkit(const HostToolkit&) = delete;
+  HostToolkit& operator=(const HostToolkit&) = delete;
+
+  // Sets the environment's ProcessMessages and RunModal.
+  void Wire(HostEnvironment& environment);
+  // Adds focus, type, set, key, click, select, page, dump, get, prop, state, answer and
+  // ondialog to the session, which must outlive this object's use of it.
+  void AddCommands(HostSession& session);
+
+ private:
+  HostSession* session_ = nullptr;
+  HostDialogs dialogs_;
+  HostModalDriver driver_;
+  std::unique_ptr<FormLookup> lookup_;
+};
 
 }  // namespace krp::host

@@ -83,11 +83,12 @@ int RunHost(const HostOptions& options) {
   HostEnvironment environment;
   environment.GetController = getController;
   environment.CreateManager = [] { return CreateOleObject(partners::kWorkCenterManagerProgId); };
-  WireToolkit(environment);
+  HostToolkit toolkit(events);
+  toolkit.Wire(environment);
 
   HostSession session(std::move(environment), events);
   AddScriptedAnswerCommands(session);
-  AddToolkitCommands(session);
+  toolkit.AddCommands(session);
   ScriptStream stream(*script);
   std::vector<ScriptCommand> commands;
   while (stream.Next(commands)) session.RunAll(commands);

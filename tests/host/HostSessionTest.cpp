@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "HostTestSupport.h"
-#include "host/HostToolkit.h"
 #include "platform/VariantJson.h"
 
 namespace krp::host {
@@ -110,21 +109,6 @@ TEST_F(HostSessionTest, ExitIsLastAndCarriesTheOutcomeOfTheLastForm) {
             R"({"event":"error","line":1,"message":"no controller: run \"controller\" first"})");
   EXPECT_EQ(lines.back(), R"({"event":"exit","ResultCode":1,"ResultValue":"00000001"})");
   EXPECT_EQ(std::count(lines.begin(), lines.end(), R"({"event":"notify","code":304})"), 1);
-}
-
-TEST_F(HostSessionTest, ToolkitCommandsSayTheyNeedTheToolkit) {
-  HostSession session(Environment(), events_.Writer());
-  AddToolkitCommands(session);
-  session.RunAll(ReadScript(
-      "focus sp01\ntype abc\nset a b\nkey F2\nclick btnOk\nselect cbo 1\npage 2\ndump\nget a\n"
-      "prop a b\nstate\nanswer ok\nondialog frmX\nend\n"));
-  auto lines = events_.Lines();
-  ASSERT_EQ(lines.size(), 13u);
-  for (const auto& line : lines) {
-    EXPECT_NE(line.find("needs the UI toolkit, which this host is built without"),
-              std::string::npos)
-        << line;
-  }
 }
 
 }  // namespace
