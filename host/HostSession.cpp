@@ -97,11 +97,16 @@ void HostSession::Result(const char* op, const Variant& value) {
 
 void HostSession::OnNotify(void* receiver, std::int32_t code, TDLLBaseController* sender) {
   auto* session = static_cast<HostSession*>(receiver);
+  EventLine line("notify");
+  line.Integer("code", code);
+  // The form's outcome is the controller's by the time it says the form is going; a host
+  // reads it here, and so does the event.
   if (code == NOTIFY_FORM_DESTROYED && sender) {
     session->lastResultCode_ = sender->ResultCode;
     session->lastResultValue_ = sender->ResultValue;
+    line.Integer("ResultCode", sender->ResultCode).Value("ResultValue", sender->ResultValue);
   }
-  session->events_.Write(EventLine("notify").Integer("code", code));
+  session->events_.Write(line);
 }
 
 TDLLBaseController& HostSession::RequireController(const ScriptCommand&) {

@@ -76,7 +76,7 @@ TEST_F(HostSessionTest, AWiredModalDriverRunsTheBlockInsideTheModalLoop) {
           R"({"event":"error","line":6,"message":"the controller cannot change inside its modal form"})",
           R"({"event":"notify","code":272})",
           R"({"event":"notify","code":288})",
-          R"({"event":"notify","code":304})",
+          R"({"event":"notify","code":304,"ResultCode":1,"ResultValue":"00000001"})",
           R"({"event":"result","op":"ShowFormModal","value":2})",
       }));
   // Once after every command, those inside the modal loop included.
@@ -92,7 +92,7 @@ TEST_F(HostSessionTest, WithoutADriverTheBlockIsReportedAndTheFormStillRunsModal
   EXPECT_EQ(lines[6],
             R"({"event":"result","op":"ShowFormModal","value":2})");  // empty block: no error
   EXPECT_EQ(lines[9].rfind(R"({"event":"error","line":7,"message":"not run: )", 0), 0u) << lines[9];
-  EXPECT_EQ(lines[12], R"({"event":"notify","code":304})");
+  EXPECT_EQ(lines[12], R"({"event":"notify","code":304,"ResultCode":1,"ResultValue":"00000002"})");
   EXPECT_EQ(lines[13], R"({"event":"result","op":"ShowFormModal","value":2})");
   EXPECT_EQ(events_.Writer().FailedLines(), 1);
 }
@@ -108,7 +108,9 @@ TEST_F(HostSessionTest, ExitIsLastAndCarriesTheOutcomeOfTheLastForm) {
   EXPECT_EQ(lines.front(),
             R"({"event":"error","line":1,"message":"no controller: run \"controller\" first"})");
   EXPECT_EQ(lines.back(), R"({"event":"exit","ResultCode":1,"ResultValue":"00000001"})");
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), R"({"event":"notify","code":304})"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       R"({"event":"notify","code":304,"ResultCode":1,"ResultValue":"00000001"})"),
+            1);
 }
 
 }  // namespace
