@@ -1,28 +1,12 @@
 // The real krpq07-host, run as a process on the fake module: its command line, its script
 // and its JSON lines, exactly as integrators and scenario tests see them.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-extern char** environ;
+#include "ProcessRunner.h"
 
 namespace krp::host {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int ExitCode = -1;
-  std::vector<std::string> Out;  // standard output, line by line
-  std::string Err;
-};
+using testing::Outcome;
 
 const std::string kFake = KRP_FAKE_MODULE;
 const std::string kRequestCall =
@@ -30,57 +14,12 @@ const std::string kRequestCall =
     R"({"lo":1,"items":["FAKE07",9,0,"KV","U01","SDTest","","",""]},)"
     R"({"lo":1,"items":[]},{"lo":1,"items":[]}]}],"reply":"00000001"})";
 
-class HostProcessTest : public ::testing::Test {
+class HostProcessTest : public testing::ProcessTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "krp-host-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string WriteFile(const std::string& name, const std::string& text) {
-    fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
-  }
-  static std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
   // Runs the host with these words after its name and this standard input.
   Outcome Run(const std::vector<std::string>& args, const std::string& input = "") {
-    std::string in = WriteFile("stdin.txt", input);
-    std::string out = (dir_ / "stdout.txt").string(), err = (dir_ / "stderr.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> words{KRP_HOST_EXE};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    Outcome outcome;
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, KRP_HOST_EXE, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << KRP_HOST_EXE;
-      return outcome;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) outcome.ExitCode = WEXITSTATUS(status);
-    std::istringstream lines(ReadFile(out));
-    for (std::string line; std::getline(lines, line);) outcome.Out.push_back(line);
-    outcome.Err = ReadFile(err);
-    return outcome;
+    return RunProgram(KRP_HOST_EXE, args, input);
   }
-
-  fs::path dir_;
 };
 
 TEST_F(HostProcessTest, AScriptFileRunsInOrderAndEndsWithTheExitEvent) {
