@@ -77,6 +77,10 @@ void HostSession::Run(const ScriptCommand& command) {
   }
 }
 
+int HostSession::ModalLoops() const {
+  return environment_.ModalLoops ? environment_.ModalLoops() : 0;
+}
+
 void HostSession::RunAll(const std::vector<ScriptCommand>& commands) {
   for (const auto& command : commands) Run(command);
 }
@@ -127,7 +131,8 @@ void HostSession::ReleaseController() {
 
 void HostSession::AddControllerCommands() {
   AddCommand("controller", [this](const ScriptCommand&) {
-    if (modalDepth_ > 0) throw CommandError("the controller cannot change inside its modal form");
+    if (modalDepth_ > 0 || ModalLoops() > 0)
+      throw CommandError("the controller cannot change inside its modal form");
     ReleaseController();
     if (!environment_.GetController) throw CommandError("no module loaded");
     // The manager first: a controller is only kept once it has everything a host gives it.
@@ -189,7 +194,11 @@ void HostSession::AddControllerCommands() {
     Result("FormFreed", Variant(RequireController(command).FormFreed() != 0));
   });
   AddCommand("free", [this](const ScriptCommand& command) {
-    RequireController(command).FreeForm();
+    auto& controller = RequireController(command);
+    // Inside a dialog of the form's own, the form's code that opened it is still running.
+    if (ModalLoops() > modalDepth_)
+      throw CommandError("the form cannot be freed while a dialog of its own is open");
+    controller.FreeForm();
     Result("FreeForm", Variant());
   });
   AddCommand("modal", [this](const ScriptCommand& command) {
@@ -226,7 +235,7 @@ void HostSession::AddControllerCommands() {
   });
   AddCommand("release", [this](const ScriptCommand& command) {
     RequireController(command);
-    if (modalDepth_ > 0)
+    if (modalDepth_ > 0 || ModalLoops() > 0)
       throw CommandError("the controller cannot be released inside its modal form");
     ReleaseController();
     Result("Release", Variant());

@@ -30,6 +30,9 @@ struct HostEnvironment {
   std::function<Variant(const ShowModalFunc& showFormModal,
                         const std::function<void()>& userActions)>
       RunModal;
+  // How many modal loops are running now (the form's own and its dialogs'): the
+  // controller cannot go, nor the form, while code of theirs waits for a loop to end.
+  std::function<int()> ModalLoops;
 };
 
 class HostSession {
@@ -66,6 +69,7 @@ class HostSession {
   TDLLBaseController& RequireController(const ScriptCommand& command);
   void Result(const char* op, const Variant& value);
   void ReleaseController();
+  int ModalLoops() const;
   static void OnNotify(void* receiver, std::int32_t code, TDLLBaseController* sender);
 
   HostEnvironment environment_;

@@ -14,6 +14,7 @@ HostToolkit::~HostToolkit() = default;
 
 void HostToolkit::Wire(HostEnvironment& environment) {
   environment.ProcessMessages = [] { Application().ProcessMessages(); };
+  environment.ModalLoops = [] { return Application().ModalLevel(); };
   environment.RunModal = [this](const HostEnvironment::ShowModalFunc& showFormModal,
                                 const std::function<void()>& userActions) {
     return driver_.RunModal(showFormModal, userActions);

@@ -29,7 +29,7 @@ class HostToolkit {
   HostToolkit(const HostToolkit&) = delete;
   HostToolkit& operator=(const HostToolkit&) = delete;
 
-  // Sets the environment's ProcessMessages and RunModal.
+  // Sets the environment's ProcessMessages, RunModal and ModalLoops.
   void Wire(HostEnvironment& environment);
   // Adds focus, type, set, key, click, select, page, dump, get, prop, state, answer and
   // ondialog to the session, which must outlive this object's use of it.

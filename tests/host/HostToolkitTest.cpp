@@ -228,6 +228,22 @@ TEST_F(HostToolkitTest, OndialogBlocksActInTheirFormsLoopsAndTheirControlsComeFi
   // The first showing took the block, the second had none and was cancelled at once.
   EXPECT_EQ(picks, (std::vector<int>{mrOk, mrCancel}));
   EXPECT_EQ(name.Text(), Big5("許功蓋"));
+  // While a dialog of the form's own is open, the code that opened it is still running:
+  // neither the form nor the controller may go.
+  form.Show();
+  EXPECT_EQ(Run("ondialog frmPick\n"
+                "  free\n"
+                "  release\n"
+                "  controller\n"
+                "  click btnOk\n"
+                "end\n"
+                "click btnPick\n"),
+            (std::vector<std::string>{
+                Error(2, "the form cannot be freed while a dialog of its own is open"),
+                Error(3, "the controller cannot be released inside its modal form"),
+                Error(4, "the controller cannot change inside its modal form"),
+            }));
+  EXPECT_EQ(picks.back(), mrOk);
   EXPECT_EQ(Application().ModalWatchdogTrips(), 0);
 }
 
