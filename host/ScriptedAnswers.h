@@ -6,7 +6,8 @@
 //   inputday TEXT   the date quick-pick's next date ("yyyymmdd"; "": cancelled)
 //   phrase TEXT     the phrase picker's next phrase ("": cancelled)
 //   refuse TEXT     the report server refuses the next request, giving TEXT as the reason
-// Answers for the module's own message dialogs need the UI toolkit (HostToolkit.h).
+// The answers for the module's own message dialogs and dialog forms are the toolkit's
+// (HostDialogs.h, ModalDriver.h).
 #include "host/HostSession.h"
 
 namespace krp::host {
