@@ -28,7 +28,6 @@ class HostDialogs {
 
   // The answer of the next dialog, given by the script's line.
   void QueueAnswer(TMsgDlgBtn button, int line);
-  int PendingAnswers() const { return static_cast<int>(answers_.size()); }
 
  private:
   struct Queued {

@@ -21,12 +21,6 @@ void HostModalDriver::QueueDialogActions(std::string formName, Actions actions) 
   dialogActions_[UpperCase(formName)].push_back(std::move(actions));
 }
 
-int HostModalDriver::PendingDialogActions() const {
-  int count = 0;
-  for (const auto& [name, queue] : dialogActions_) count += static_cast<int>(queue.size());
-  return count;
-}
-
 Variant HostModalDriver::RunModal(const std::function<Variant()>& showModal, Actions actions) {
   ModalBlock block{std::move(actions)};
   modalBlocks_.push_back(&block);

@@ -35,7 +35,6 @@ class HostModalDriver {
 
   // Queues actions for the next modal loop of the form with this name (without regard to case).
   void QueueDialogActions(std::string formName, Actions actions);
-  int PendingDialogActions() const;
 
   // Runs showModal with actions offered to the first modal loop that has none of its own.
   // Returns what showModal returns.
