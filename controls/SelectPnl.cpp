@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <exception>
 #include <string_view>
 #include <typeinfo>
@@ -63,14 +64,15 @@ AnsiString FloatNormalForm(const AnsiString& text) {
 }
 
 // The value of a decimal text with "." as the point (whatever the process's separator);
-// 0 when it is not a number.
+// 0 when it is not a number. The parser also takes the words "inf" and "nan", which are no
+// decimal numbers: they count as 0 too.
 double FloatValue(const AnsiString& text) {
   std::string_view digits = text;
   if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
   double value = 0;
   auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (error != std::errc() || end != digits.data() + digits.size() || digits.empty()) return 0;
-  return value;
+  return std::isfinite(value) ? value : 0;
 }
 
 // The date a range text stands for, as yyyymmdd, or 0 (earlier than every date) when the

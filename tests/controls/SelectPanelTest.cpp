@@ -450,6 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"! keeps blanks", vt_String, dt_NoneCare, "!CCCCC;0;_", nullptr, true, "B  ", "A",
                   "A", "B  "}),
     [](const ::testing::TestParamInfo<RangeCase>& param) {
+        RangeCase{"float words", vt_Float, dt_NoneCare, "", nullptr, true, "inf", "1", "inf", "1"},
       std::string name;
       for (const char* p = param.param.What; *p != 0; ++p) {
         name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
