@@ -176,6 +176,13 @@ TEST_F(BitCheckBoxTest, ADisabledBoxDrawsTheSecondImageOfATwoImagePicture) {
   EXPECT_EQ(texts[0]->Rect, Rect(19, 1, 49, 16));
   EXPECT_EQ(texts[1]->FontColor, clGrayText);
   EXPECT_EQ(texts[1]->Rect, Rect(18, 0, 48, 15));
+  // Without the 3-D look only the grey caption.
+  box.SetCtl3D(false);
+  box.Repaint();
+  texts = OpsOf(box, TCanvasOpKind::Text);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0]->FontColor, clGrayText);
+  box.SetCtl3D(true);
 
   // A one-image picture shows its only image.
   box.SetState(cbUnchecked);

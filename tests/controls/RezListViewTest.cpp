@@ -3,6 +3,7 @@
 // and the incremental bookkeeping checked against the plain rules on random work.
 #include <algorithm>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,23 @@ TEST_F(RezListViewTest, AddItemEvensRowsAndAddsDataColumns) {
   list->Clear();
   ASSERT_TRUE(list->AddItem({"B"}));
   EXPECT_EQ(RowsOf(*list), (std::vector<Row>{{"B"}}));
+}
+
+TEST_F(RezListViewTest, AFailingAddItemAnswersFalseAndTheListStaysUsable) {
+  list->AddItem({"A001", "Bolt"});
+  // A handler of the list's change events fails while the new row gets its caption.
+  list->OnChanging = TLVChangingEvent(
+      [](TObject*, TListItem*, TItemChange, bool&) { throw std::runtime_error("handler failed"); });
+  bool added = true;
+  EXPECT_NO_THROW(added = list->AddItem({"A002", "Nut", "M8"}));
+  EXPECT_FALSE(added);
+  list->OnChanging = nullptr;
+
+  // The row made before the failure stays; the next row evens them all out again.
+  ASSERT_TRUE(list->AddItem({"A003"}));
+  EXPECT_EQ(RowsOf(*list), (std::vector<Row>{{"A001", "Bolt"}, {"", ""}, {"A003", ""}}));
+  EXPECT_EQ(list->ColumnCaptions().ToVector(),
+            (std::vector<AnsiString>{"Data1", "Data2", "Data3"}));
 }
 
 TEST_F(RezListViewTest, ColumnsTakeTheWidthOfTheirLongestTextInWs) {

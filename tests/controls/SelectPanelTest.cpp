@@ -218,6 +218,12 @@ TEST_F(SelectPanelTest, TheRangeLaysOutSideBySideOrBeginAboveFinal) {
   // A bigger font moves the inner panel down and re-lays everything out.
   panel->Font().SetHeight(-15);
   EXPECT_EQ(At(panel->pnlRange()), "2,18 195x84");
+  // Every inner control takes the panel's font.
+  for (int i = 0; i < panel->ComponentCount(); ++i) {
+    auto* control = dynamic_cast<TControl*>(panel->Components(i));
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->Font().Height(), -15) << control->Name();
+  }
 }
 
 TEST_F(SelectPanelTest, TheListAndTheUserChoiceLayOutTheirParts) {
@@ -444,13 +450,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "1.05", "1.5"},
         RangeCase{"float unreadable", vt_Float, dt_NoneCare, "", nullptr, true, "abc", "1", "abc",
                   "1"},
+        RangeCase{"float words", vt_Float, dt_NoneCare, "", nullptr, true, "inf", "1", "inf", "1"},
         RangeCase{"other mask", vt_OtherMask, dt_NoneCare, "", nullptr, true, "B", "A", "B", "A"},
         RangeCase{"trimmed mask", vt_String, dt_NoneCare, "CCCCC;0;_", nullptr, true, "B  ", "A",
                   "A", "B"},
         RangeCase{"! keeps blanks", vt_String, dt_NoneCare, "!CCCCC;0;_", nullptr, true, "B  ", "A",
                   "A", "B  "}),
     [](const ::testing::TestParamInfo<RangeCase>& param) {
-        RangeCase{"float words", vt_Float, dt_NoneCare, "", nullptr, true, "inf", "1", "inf", "1"},
       std::string name;
       for (const char* p = param.param.What; *p != 0; ++p) {
         name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
