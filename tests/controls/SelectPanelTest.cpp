@@ -417,6 +417,9 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"string bytes 9 10", vt_String, dt_NoneCare, "", nullptr, true, "9", "10", "10",
                   "9"},
         RangeCase{"string 10 9", vt_String, dt_NoneCare, "", nullptr, true, "10", "9", "10", "9"},
+        // Bytes compare unsigned: a Big5 lead byte (here of "甲") goes after every ASCII byte.
+        RangeCase{"string Big5 after ASCII", vt_String, dt_NoneCare, "", nullptr, true, "\xA5\xD2",
+                  "Z", "Z", "\xA5\xD2"},
         RangeCase{"time", vt_Time, dt_NoneCare, "", nullptr, true, "12:00", "08:00", "08:00",
                   "12:00"},
         RangeCase{"number 9 10", vt_Number, dt_NoneCare, "", nullptr, true, "9", "10", "9", "10"},
