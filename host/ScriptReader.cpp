@@ -2,7 +2,6 @@
 
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
-#include "platform/SysUtils.h"
 #include "platform/Variant.h"
 #include "platform/VariantJson.h"
 
@@ -21,6 +20,10 @@ std::size_t EndOfQuoted(std::string_view line, std::size_t start) {
   return std::string_view::npos;
 }
 
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
+
 bool OpensBlock(const ScriptCommand& command) {
   if (command.Words.empty()) return false;
   const std::string& verb = command.Words[0].Text;
@@ -30,21 +33,20 @@ bool OpensBlock(const ScriptCommand& command) {
 }  // namespace
 
 std::string ScriptCommand::TailFrom(std::size_t index) const {
-  if (index >= WordStarts.size()) return {};
-  return Trim(std::string_view(Source).substr(WordStarts[index]));
+  if (index >= Words.size()) return {};
+  std::size_t start = Words[index].Start;
+  return std::string(std::string_view(Source).substr(start, Words.back().End - start));
 }
 
-bool SplitWords(std::string_view line, std::vector<ScriptWord>& words,
-                std::vector<std::size_t>& starts, std::string& error) {
+bool SplitWords(std::string_view line, std::vector<ScriptWord>& words, std::string& error) {
   std::size_t i = 0;
   while (i < line.size()) {
     char c = line[i];
-    if (c == ' ' || c == '\t' || c == '\r') {
+    if (IsBlank(c)) {
       ++i;
       continue;
     }
     if (c == '#') break;
-    starts.push_back(i);
     if (c == '"') {
       std::size_t end = EndOfQuoted(line, i);
       if (end == std::string_view::npos) {
@@ -53,7 +55,7 @@ bool SplitWords(std::string_view line, std::vector<ScriptWord>& words,
       }
       try {
         Variant text = VariantFromJson(line.substr(i, end - i + 1));
-        words.push_back({Utf16ToUtf8(text.AsWideString()), true});
+        words.push_back({Utf16ToUtf8(text.AsWideString()), true, i, end + 1});
       } catch (const Exception& e) {
         error = std::string("bad quoted word: ") + e.what();
         return false;
@@ -61,11 +63,14 @@ bool SplitWords(std::string_view line, std::vector<ScriptWord>& words,
       i = end + 1;
       continue;
     }
-    // A bare word runs to the next blank; JSON arrays and objects keep their inner
-    // blanks when a command takes the rest of the line (see TailFrom).
+    // A bare word runs to the next blank outside a JSON string; a quote that is never
+    // closed is just a character of the word.
     std::size_t end = i;
-    while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r') ++end;
-    words.push_back({std::string(line.substr(i, end - i)), false});
+    while (end < line.size() && !IsBlank(line[end])) {
+      std::size_t closing = line[end] == '"' ? EndOfQuoted(line, end) : std::string_view::npos;
+      end = closing != std::string_view::npos ? closing + 1 : end + 1;
+    }
+    words.push_back({std::string(line.substr(i, end - i)), false, i, end});
     i = end;
   }
   return true;
@@ -86,10 +91,7 @@ std::vector<ScriptCommand> ReadScript(std::string_view text) {
     ScriptCommand command;
     command.Line = lineNumber;
     command.Source = std::string(line);
-    if (!SplitWords(line, command.Words, command.WordStarts, command.Error) &&
-        command.Words.empty()) {
-      // keep the error; the command has no verb
-    }
+    SplitWords(line, command.Words, command.Error);
     if (command.Words.empty() && command.Error.empty()) {
       if (end == text.size()) break;
       continue;

@@ -1,7 +1,9 @@
 #pragma once
 // The reference host's script: one command a line; words are separated by blanks, a word
-// may be a JSON string in double quotes; "#" outside a quoted word starts a comment.
-// "modal" and "ondialog NAME" open a block that runs up to its "end".
+// may be a JSON string in double quotes; "#" at the start of a word starts a comment.
+// A bare word runs to the next blank outside a JSON string, so that a JSON argument keeps
+// the blanks and "#" of its strings ("f2 [\"A #1\", \"x y\"]"). "modal" and "ondialog NAME"
+// open a block that runs up to its "end".
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,8 +12,9 @@
 namespace krp::host {
 
 struct ScriptWord {
-  std::string Text;     // UTF-8, quotes and escapes resolved
-  bool Quoted = false;  // written as a JSON string: never a number
+  std::string Text;                // UTF-8, quotes and escapes resolved
+  bool Quoted = false;             // written as a JSON string: never a number
+  std::size_t Start = 0, End = 0;  // where the word stands in its line, as written
 };
 
 struct ScriptCommand {
@@ -19,10 +22,9 @@ struct ScriptCommand {
   std::vector<ScriptWord> Words;
   std::vector<ScriptCommand> Block;  // the body of "modal" and "ondialog"
   std::string Error;                 // the line could not be read
-  // The words from index on, as written (for commands whose last argument is JSON).
-  std::string RawTail;
-  std::vector<std::size_t> WordStarts;  // offset of each word in the line
-  std::string Source;                   // the line as written
+  std::string Source;                // the line as written
+  // The words from index on as written, without a comment after them (for commands whose
+  // last argument is JSON).
   std::string TailFrom(std::size_t index) const;
 };
 
@@ -30,7 +32,6 @@ struct ScriptCommand {
 std::vector<ScriptCommand> ReadScript(std::string_view text);
 
 // One line into words (exposed for tests).
-bool SplitWords(std::string_view line, std::vector<ScriptWord>& words,
-                std::vector<std::size_t>& starts, std::string& error);
+bool SplitWords(std::string_view line, std::vector<ScriptWord>& words, std::string& error);
 
 }  // namespace krp::host

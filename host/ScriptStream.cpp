@@ -8,9 +8,8 @@ namespace {
 // How a line changes the depth of open blocks, judged as ReadScript judges it.
 int DepthChange(const std::string& line, int depth) {
   std::vector<ScriptWord> words;
-  std::vector<std::size_t> starts;
   std::string error;
-  if (!SplitWords(line, words, starts, error) || words.empty()) return 0;
+  if (!SplitWords(line, words, error) || words.empty()) return 0;
   const std::string& verb = words[0].Text;
   if (verb == "end" && words.size() == 1 && !words[0].Quoted) return depth > 0 ? -1 : 0;
   if (verb == "modal" || verb == "ondialog") return 1;
@@ -36,10 +35,9 @@ bool ScriptStream::Next(std::vector<ScriptCommand>& commands) {
     ++lineNumber_;
     if (chunk.empty()) {
       std::vector<ScriptWord> words;
-      std::vector<std::size_t> starts;
       std::string error;
       // Blank and comment lines between commands are passed over.
-      if (SplitWords(line, words, starts, error) && words.empty()) continue;
+      if (SplitWords(line, words, error) && words.empty()) continue;
       firstLine = lineNumber_;
     }
     chunk += line;

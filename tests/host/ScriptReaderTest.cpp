@@ -43,6 +43,17 @@ TEST(ScriptReader, BlocksNestAndTailKeepsJson) {
   EXPECT_EQ(commands[1].TailFrom(1), "[0, [true, []]]");
 }
 
+TEST(ScriptReader, AJsonTailKeepsItsStringsWholeAndLeavesATrailingCommentOut) {
+  auto commands = ReadScript(
+      "f2 [\"A #1\", \"x  y\"]  # the lookup's answer\n"
+      "hostcall 5 {\"lo\":0,\"items\":[0,[true,\"a\\\" #b\"]]}\t# a package\n");
+  ASSERT_EQ(commands.size(), 2u);
+  EXPECT_EQ(commands[0].TailFrom(1), R"(["A #1", "x  y"])");
+  EXPECT_EQ(commands[1].TailFrom(2), R"({"lo":0,"items":[0,[true,"a\" #b"]]})");
+  EXPECT_EQ(commands[1].Words.size(), 3u);
+  EXPECT_EQ(commands[1].TailFrom(3), "");
+}
+
 TEST(ScriptReader, BadLinesCarryTheirError) {
   auto commands = ReadScript("type \"open\nend\nmodal\nshow\n");
   ASSERT_EQ(commands.size(), 3u);
