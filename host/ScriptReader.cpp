@@ -20,6 +20,10 @@ std::size_t EndOfQuoted(std::string_view line, std::size_t start) {
   return std::string_view::npos;
 }
 
+bool IsUtf8(std::string_view text) {
+  return Utf16ToUtf8(Utf8ToUtf16(text)) == text;
+}
+
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r';
 }
@@ -72,6 +76,13 @@ bool SplitWords(std::string_view line, std::vector<ScriptWord>& words, std::stri
     }
     words.push_back({std::string(line.substr(i, end - i)), false, i, end});
     i = end;
+  }
+  // The words go into texts, control names and events as they are; bytes that are no
+  // UTF-8 would make those events unreadable. A comment may hold anything.
+  if (!words.empty() && !IsUtf8(line.substr(0, words.back().End))) {
+    words.clear();
+    error = "the line is not UTF-8 text";
+    return false;
   }
   return true;
 }

@@ -55,13 +55,20 @@ TEST(ScriptReader, AJsonTailKeepsItsStringsWholeAndLeavesATrailingCommentOut) {
 }
 
 TEST(ScriptReader, BadLinesCarryTheirError) {
-  auto commands = ReadScript("type \"open\nend\nmodal\nshow\n");
-  ASSERT_EQ(commands.size(), 3u);
+  auto commands = ReadScript(
+      "type \"open\nend\ntype \xB3\x5C # Big5, not UTF-8\ntype \"\xFF\"\n# "
+      "\xB3\x5C\nmodal\nshow\n");
+  ASSERT_EQ(commands.size(), 5u);
   EXPECT_EQ(commands[0].Line, 1);
   EXPECT_NE(commands[0].Error.find("unterminated"), std::string::npos);
   EXPECT_NE(commands[1].Error.find("end"), std::string::npos);
-  EXPECT_NE(commands[2].Error.find("not closed"), std::string::npos);
-  EXPECT_EQ(commands[2].Block.size(), 1u);
+  for (int i : {2, 3}) {
+    EXPECT_EQ(commands[i].Error, "the line is not UTF-8 text");
+    EXPECT_TRUE(commands[i].Words.empty());
+  }
+  EXPECT_EQ(commands[4].Line, 6);  // a comment may hold any bytes
+  EXPECT_NE(commands[4].Error.find("not closed"), std::string::npos);
+  EXPECT_EQ(commands[4].Block.size(), 1u);
 }
 
 }  // namespace
