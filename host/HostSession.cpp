@@ -1,5 +1,7 @@
 #include "host/HostSession.h"
 
+#include <charconv>
+
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
@@ -21,6 +23,16 @@ bool IsJsonInteger(std::string_view text) {
 }
 
 }  // namespace
+
+std::int32_t IntegerWord(const ScriptWord& word, std::string_view what) {
+  std::int32_t value = 0;
+  const char* first = word.Text.data();
+  const char* last = first + word.Text.size();
+  auto [end, error] = std::from_chars(first, last, value);
+  if (word.Quoted || word.Text.empty() || error != std::errc() || end != last)
+    throw HostSession::CommandError("\"" + word.Text + "\" is no " + std::string(what));
+  return value;
+}
 
 Variant WordAsVariant(const ScriptWord& word) {
   std::int64_t number = 0;
@@ -66,6 +78,9 @@ void HostSession::Run(const ScriptCommand& command) {
       events_.Error(command.Line, error.what());
     } catch (const std::exception& error) {
       events_.Error(command.Line, AnsiToUtf8(error.what()));
+    } catch (...) {
+      // A module may throw anything; the host reports it and goes on as for any failure.
+      events_.Error(command.Line, "an exception of no standard class");
     }
   }
   if (environment_.ProcessMessages) {
@@ -73,6 +88,8 @@ void HostSession::Run(const ScriptCommand& command) {
       environment_.ProcessMessages();
     } catch (const std::exception& error) {
       events_.Error(command.Line, std::string("message loop: ") + AnsiToUtf8(error.what()));
+    } catch (...) {
+      events_.Error(command.Line, "message loop: an exception of no standard class");
     }
   }
 }
@@ -167,7 +184,7 @@ void HostSession::AddControllerCommands() {
   AddCommand("hostcall", [this](const ScriptCommand& command) {
     auto& controller = RequireController(command);
     if (command.Words.size() < 3) throw CommandError("usage: hostcall KIND JSON");
-    std::int32_t kind = StrToInt(command.Words[1].Text);
+    std::int32_t kind = IntegerWord(command.Words[1], "integer");
     Variant data = VariantFromJson(command.TailFrom(2));
     Result("HostCall", Variant(controller.HostCall(kind, data)));
   });

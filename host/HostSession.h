@@ -82,6 +82,10 @@ class HostSession {
   Variant lastResultValue_;
 };
 
+// A word that is a 32-bit decimal integer, written without quotes ("7", "-1", "007");
+// anything else raises HostSession::CommandError saying the word is no `what`.
+std::int32_t IntegerWord(const ScriptWord& word, std::string_view what);
+
 // A word of a script as a variant: an unquoted JSON integer ("0", "-12"; not "007" or "+1")
 // is an integer (Int64 when it does not fit 32 bits), anything else a wide string.
 Variant WordAsVariant(const ScriptWord& word);

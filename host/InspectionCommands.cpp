@@ -44,12 +44,7 @@ int OrdinalWord(const ScriptWord& word) {
     if (word.Text == "true") return 1;
     if (word.Text == "false") return 0;
   }
-  std::int32_t value = 0;
-  if (word.Quoted || word.Text.empty() || word.Text[0] == ' ' || word.Text[0] == '+' ||
-      !TryStrToInt(word.Text, value)) {
-    throw CommandError("\"" + word.Text + "\" is no integer (nor true or false)");
-  }
-  return value;
+  return IntegerWord(word, "integer (nor true or false)");
 }
 
 void WriteProperty(TObject& object, const TPropInfo& info, const ScriptWord& value) {

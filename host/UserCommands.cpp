@@ -39,13 +39,6 @@ std::string NotNow(std::string_view name, const TControl& control, const char* w
   return "\"" + std::string(name) + "\" cannot " + what + " now: " + reason;
 }
 
-int IndexWord(const ScriptWord& word) {
-  std::int32_t index = 0;
-  if (word.Quoted || word.Text.empty() || word.Text[0] == ' ' || !TryStrToInt(word.Text, index))
-    throw CommandError("\"" + word.Text + "\" is no index");
-  return index;
-}
-
 void RequireIndex(std::string_view name, int index, int count, const char* what) {
   if (index >= 0 && index < count) return;
   throw CommandError("\"" + std::string(name) + "\" has no " + what + " " + std::to_string(index) +
@@ -186,11 +179,11 @@ void AddUserCommands(HostSession& session, const FormLookup& lookup) {
   session.AddCommand("select", [&lookup](const ScriptCommand& command) {
     RequireWords(command, 3, "select CONTROL INDEX");
     const std::string& name = command.Words[1].Text;
-    Select(name, lookup.Control(name), IndexWord(command.Words[2]));
+    Select(name, lookup.Control(name), IntegerWord(command.Words[2], "index"));
   });
   session.AddCommand("page", [&lookup](const ScriptCommand& command) {
     RequireWords(command, 2, "page INDEX");
-    int index = IndexWord(command.Words[1]);
+    int index = IntegerWord(command.Words[1], "index");
     TControl& control = lookup.Control("pgOption");
     if (dynamic_cast<TPageControl*>(&control) == nullptr)
       throw CommandError("\"pgOption\" is a " + control.ClassName() + ", not a page control");

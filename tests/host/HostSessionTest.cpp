@@ -97,6 +97,24 @@ TEST_F(HostSessionTest, WithoutADriverTheBlockIsReportedAndTheFormStillRunsModal
   EXPECT_EQ(events_.Writer().FailedLines(), 1);
 }
 
+TEST_F(HostSessionTest, BadIntegerWordsAndForeignExceptionsAreErrorsOfTheirLines) {
+  HostSession session(Environment(), events_.Writer());
+  session.AddCommand("boom", [](const ScriptCommand&) { throw 42; });
+  session.RunAll(
+      ReadScript("controller\nhostcall 許功 null\nhostcall \"7\" null\nhostcall +7 null\n"
+                 "hostcall 2147483648 null\nboom\nhostcall -7 null\n"));
+  auto lines = events_.Lines();
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
+            (std::vector<std::string>{
+                R"({"event":"error","line":2,"message":"\"許功\" is no integer"})",
+                R"({"event":"error","line":3,"message":"\"7\" is no integer"})",
+                R"({"event":"error","line":4,"message":"\"+7\" is no integer"})",
+                R"({"event":"error","line":5,"message":"\"2147483648\" is no integer"})",
+                R"({"event":"error","line":6,"message":"an exception of no standard class"})",
+                R"({"event":"result","op":"HostCall","value":-1})",
+            }));
+}
+
 TEST_F(HostSessionTest, ExitIsLastAndCarriesTheOutcomeOfTheLastForm) {
   {
     HostSession session(Environment(), events_.Writer());
