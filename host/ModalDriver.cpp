@@ -1,5 +1,7 @@
 #include "host/ModalDriver.h"
 
+#include <algorithm>
+
 #include "platform/CodePage.h"
 #include "platform/SysUtils.h"
 #include "platform/ui/Application.h"
@@ -57,7 +59,9 @@ void HostModalDriver::Drive(TCustomForm& form) {
     form.SetModalResult(mrCancel);
     return;
   }
-  openedBy_[form.ObjectId()] = currentLine_ ? currentLine_() : 0;
+  // Forms that have gone are forgotten, so a long run does not collect them.
+  std::erase_if(opened_, [&form](const Opened& o) { return !o.Form || o.Form.Get() == &form; });
+  opened_.push_back({ObjectRef<TCustomForm>(&form), currentLine_ ? currentLine_() : 0});
   acting_.emplace_back(&form);
   try {
     actions();
@@ -69,8 +73,9 @@ void HostModalDriver::Drive(TCustomForm& form) {
 }
 
 void HostModalDriver::WatchdogTripped(TCustomForm& form) {
-  auto opened = openedBy_.find(form.ObjectId());
-  int line = opened != openedBy_.end() ? opened->second : (currentLine_ ? currentLine_() : 0);
+  auto opened = std::find_if(opened_.begin(), opened_.end(),
+                             [&form](const Opened& o) { return o.Form.Get() == &form; });
+  int line = opened != opened_.end() ? opened->Line : (currentLine_ ? currentLine_() : 0);
   events_.Error(line, "the modal form \"" + AnsiToUtf8(form.Name()) +
                           "\" was still open when its actions had ended: it was closed as "
                           "cancelled");

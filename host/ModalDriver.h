@@ -57,7 +57,11 @@ class HostModalDriver {
   std::map<std::string, std::deque<Actions>> dialogActions_;  // by upper-cased form name
   std::vector<ModalBlock*> modalBlocks_;                      // the "modal" commands running
   std::vector<ObjectRef<TCustomForm>> acting_;                // the loops acting now
-  std::map<std::uint64_t, int> openedBy_;                     // form id -> line that opened it
+  struct Opened {
+    ObjectRef<TCustomForm> Form;
+    int Line;
+  };
+  std::vector<Opened> opened_;  // the line that opened each acted-in form still alive
 };
 
 }  // namespace krp::host
