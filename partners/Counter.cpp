@@ -1,4 +1,5 @@
 #include "partners/ServiceObjects.h"
+#include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
 #include "platform/VariantJson.h"
@@ -61,7 +62,7 @@ class Counter : public DispatchObject {
       std::vector<Variant> reply{Variant(std::int32_t{0})};
       if (!rows.empty()) {
         for (auto& entry : ParameterList(VariantFromJson(rows[0][0].value_or("[]"))))
-          reply.push_back(entry);
+          reply.push_back(AsDatabaseTexts(entry));
         reply[0] = Variant(static_cast<std::int32_t>(reply.size() - 1));
       }
       return Variant::ArrayOf(std::move(reply));
@@ -79,7 +80,7 @@ class Counter : public DispatchObject {
     const Variant& set = args[5].Deref();
     if (!set.IsEmptyOrNull() && set.DimCount() != 1)
       BadArguments("INSERTUSERDEFOPTION", "the stored set as a one-dimensional array");
-    std::string entries = VariantToJson(Variant::ArrayOf(ParameterList(set)));
+    std::string entries = VariantToJson(Variant::ArrayOf(ParameterList(AsWideTexts(set))));
     std::string shared = Trim(Text(args, 6)) == "Y" ? "Y" : "N";
     store_.Execute(
         "INSERT INTO condition_sets (company_id, program_id, owner, code, name, shared, "
@@ -101,6 +102,20 @@ class Counter : public DispatchObject {
         "= ?",
         {Text(args, 0), Text(args, 1), Code(args, 2), UpperCase(Text(args, 3))});
     return Variant(changed > 0);
+  }
+
+  // A stored set keeps its texts as characters, not as bytes of whatever code page the
+  // process runs with; it is answered in the database's code page like every other text.
+  Variant AsWideTexts(const Variant& value) const {
+    return MapStrings(
+        value,
+        [this](std::string_view b) { return Variant(AnsiToUnicode(b, store_.DatabaseCodePage())); },
+        [](std::u16string_view t) { return Variant(WideString(t)); });
+  }
+  Variant AsDatabaseTexts(const Variant& value) const {
+    return MapStrings(
+        value, [](std::string_view b) { return Variant(AnsiString(b)); },
+        [this](std::u16string_view t) { return store_.DbText(Utf16ToUtf8(t)); });
   }
 
   PartnerStore& store_;

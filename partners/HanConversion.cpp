@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "partners/ServiceObjects.h"
 #include "platform/CodePage.h"
 
 namespace krp::partners {
@@ -44,20 +45,6 @@ WideString Run(icu::Transliterator* transliterator, std::u16string_view text) {
   return WideString(buffer.getBuffer(), static_cast<std::size_t>(buffer.length()));
 }
 
-template <typename TextFn, typename BytesFn>
-Variant ConvertValue(const Variant& value, TextFn mapText, BytesFn mapBytes) {
-  const Variant& v = value.Deref();
-  if (const VariantArray* array = v.ArrayData()) {
-    VariantArray converted(array->Bounds());
-    for (std::size_t i = 0; i < array->Elements().size(); ++i)
-      converted.Elements()[i] = ConvertValue(array->Elements()[i], mapText, mapBytes);
-    return Variant::FromArray(std::move(converted));
-  }
-  if (v.IsAnsiString()) return Variant(mapBytes(v.AsString()));
-  if (v.IsWideString()) return Variant(mapText(v.AsWideString()));
-  return v;
-}
-
 }  // namespace
 
 bool HasHanConversion() {
@@ -80,15 +67,15 @@ AnsiString GbBytesToBig5(std::string_view gb) {
 }
 
 Variant Big5ValueToGb(const Variant& value) {
-  return ConvertValue(
-      value, [](std::u16string_view t) { return ToSimplified(t); },
-      [](std::string_view b) { return Big5BytesToGb(b); });
+  return MapStrings(
+      value, [](std::string_view b) { return Variant(Big5BytesToGb(b)); },
+      [](std::u16string_view t) { return Variant(ToSimplified(t)); });
 }
 
 Variant GbValueToBig5(const Variant& value) {
-  return ConvertValue(
-      value, [](std::u16string_view t) { return ToTraditional(t); },
-      [](std::string_view b) { return GbBytesToBig5(b); });
+  return MapStrings(
+      value, [](std::string_view b) { return Variant(GbBytesToBig5(b)); },
+      [](std::u16string_view t) { return Variant(ToTraditional(t)); });
 }
 
 }  // namespace krp::partners

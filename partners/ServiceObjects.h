@@ -2,6 +2,7 @@
 // The work-center manager's service objects, handed out by its Com_* operations, and the
 // helpers they share. Every object reads and writes the store it was made with, which must
 // outlive it.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,11 @@ DispatchPtr NewPhrase(PartnerStore& store);
 // A parameter variant as a list: an array's elements in order, Empty or Null as no
 // element, any other value as the only element.
 std::vector<Variant> ParameterList(const Variant& parameters);
+// The value with every string at any depth replaced: byte strings by what bytes makes of
+// them, wide strings by what wide makes of them; arrays keep their bounds and every other
+// value stays as it is.
+Variant MapStrings(const Variant& value, const std::function<Variant(std::string_view)>& bytes,
+                   const std::function<Variant(std::u16string_view)>& wide);
 // Raises EOleError with a message that names the operation.
 [[noreturn]] void BadArguments(std::string_view operation, std::string_view expected);
 

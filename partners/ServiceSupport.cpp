@@ -14,6 +14,20 @@ std::vector<Variant> ParameterList(const Variant& parameters) {
   return {p};
 }
 
+Variant MapStrings(const Variant& value, const std::function<Variant(std::string_view)>& bytes,
+                   const std::function<Variant(std::u16string_view)>& wide) {
+  const Variant& v = value.Deref();
+  if (const VariantArray* array = v.ArrayData()) {
+    VariantArray mapped(array->Bounds());
+    for (std::size_t i = 0; i < array->Elements().size(); ++i)
+      mapped.Elements()[i] = MapStrings(array->Elements()[i], bytes, wide);
+    return Variant::FromArray(std::move(mapped));
+  }
+  if (v.IsAnsiString()) return bytes(v.AsString());
+  if (v.IsWideString()) return wide(v.AsWideString());
+  return v;
+}
+
 void BadArguments(std::string_view operation, std::string_view expected) {
   throw EOleError(std::string(operation) + ": expects " + std::string(expected));
 }

@@ -77,6 +77,20 @@ TEST_F(ConditionSetCounterTest, AStoredSetComesBackAsItWasSaved) {
   EXPECT_EQ(Load("USER02", "SET1")[0].AsInteger(), 0);
 }
 
+TEST_F(ConditionSetCounterTest, StoredTextsKeepTheirCharactersWhateverTheHostsCodePage) {
+  // A host running with another ANSI code page must not change what the database keeps.
+  Variant entry = Entry("sp01", Big5("許功蓋~1C0002"), "sp_Range");
+  SetACP(CP_UTF8);
+  Save("USER01", "SET1", "許功蓋", Variant::ArrayOf({entry}), "N");
+  SetACP(CP_BIG5);
+  EXPECT_EQ(Load("USER01", "SET1")[1], entry);
+  // Every text of a set comes back in the database's code page, the seeded ones too.
+  Variant seeded = Load("KV", "ALL");
+  ASSERT_EQ(seeded[0].AsInteger(), 3);
+  EXPECT_EQ(Utf8(seeded[1][0]), "cbo02");
+  EXPECT_EQ(Utf8(seeded[1][1]), "2");
+}
+
 TEST_F(ConditionSetCounterTest, SavingAnOwnCodeAgainReplacesTheSetAndDeletingRemovesIt) {
   Save("USER01", "SET1", "第一版", Variant::ArrayOf({Entry("chk05", Variant("Y"))}), "N");
   // Codes are compared trimmed, as the form compares them before it offers to overwrite.
