@@ -1,6 +1,6 @@
 #include "partners/ReportServer.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <optional>
 
 #include "partners/PartnerScript.h"
@@ -12,6 +12,8 @@
 
 namespace krp::partners {
 namespace {
+
+constexpr int kMaxJobNumberDigits = 20;
 
 bool IsOneDimArray(const Variant& value, int lo) {
   return value.DimCount() == 1 && value.LowBound() == lo;
@@ -81,10 +83,11 @@ class ReportServer : public DispatchObject {
            store_.TextOf(header[5]), store_.TextOf(header[6]), store_.Stamp(),
            VariantToJson(record)});
       std::int64_t jobNo = store_.LastInsertRowId();
-      char buffer[32];
-      std::snprintf(buffer, sizeof buffer, "%0*lld", store_.IntSetting("JobNumberDigits", 8),
-                    static_cast<long long>(jobNo));
-      jobNumber = buffer;
+      // Zero-padded to the configured width, never cut: a cut number would not be unique.
+      jobNumber = std::to_string(jobNo);
+      std::size_t digits = static_cast<std::size_t>(
+          std::clamp(store_.IntSetting("JobNumberDigits", 8), 1, kMaxJobNumberDigits));
+      if (jobNumber.size() < digits) jobNumber.insert(0, digits - jobNumber.size(), '0');
       store_.Execute("UPDATE requests SET job_number = ? WHERE job_no = ?", {jobNumber, jobNo});
     });
     return jobNumber;

@@ -71,6 +71,17 @@ TEST_F(ReportServerTest, AcceptedRequestsGetIncreasingJobNumbersAndAreKept) {
   EXPECT_EQ(kept[1].UserID, "USER01");
 }
 
+TEST_F(ReportServerTest, JobNumbersStayUniqueWhateverWidthTheSettingsAskFor) {
+  Variant server = CreateOleObject(kReportServerProgId);
+  const std::pair<const char*, const char16_t*> cases[] = {
+      {"40", u"00000000000000000001"}, {"40", u"00000000000000000002"}, {"-3", u"3"}, {"2", u"04"}};
+  for (const auto& [digits, job] : cases) {
+    store_->Execute("UPDATE settings SET value = ? WHERE name = 'JobNumberDigits'",
+                    {std::string(digits)});
+    EXPECT_EQ(server.Call("Request", RequestRecord(u"KV")), Variant(job)) << digits;
+  }
+}
+
 TEST_F(ReportServerTest, RefusedRequestsAnswerErrorWithAReasonAndKeepNothing) {
   Variant server = CreateOleObject(kReportServerProgId);
   Variant shortHeader = RequestRecord(u"KV");
