@@ -1,7 +1,5 @@
 #include "partners/PartnerStore.h"
 
-#include "platform/Clock.h"
-
 #include <sqlite3.h>
 
 #include <memory>
@@ -45,7 +43,6 @@ StatementPtr Prepare(sqlite3* db, std::string_view sql, const std::vector<SqlVal
   }
   return statement;
 }
-
 
 }  // namespace
 
@@ -162,7 +159,9 @@ std::string PartnerStore::TextOf(const Variant& value) const {
   return AnsiToUtf8(v.AsString());
 }
 
-TDateTime PartnerStore::Now() const { return krp::Now(); }
+TDateTime PartnerStore::Now() const {
+  return krp::Now();
+}
 
 std::string PartnerStore::Stamp() const {
   // Fixed separators: the stamp must not follow a host's or a test's process settings.
