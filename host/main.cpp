@@ -2,6 +2,7 @@
 // controller from a script and reports what happens as JSON lines. host/README.md holds
 // its contract: the command line, the script's commands and the events.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -68,8 +69,11 @@ int RunHost(const HostOptions& options) {
   std::ifstream file;
   std::istream* script = &std::cin;
   if (options.Script != "-") {
-    file.open(options.Script, std::ios::binary);
-    if (!file) throw SetupError("cannot read the script " + options.Script);
+    // A folder opens as a stream that reads nothing, which would pass for an empty script.
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(options.Script, ignored))
+      file.open(options.Script, std::ios::binary);
+    if (!file.is_open()) throw SetupError("cannot read the script " + options.Script);
     script = &file;
   }
 

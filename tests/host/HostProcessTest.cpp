@@ -165,6 +165,7 @@ TEST_F(HostProcessTest, WhatTheRunNeedsIsCheckedBeforeTheScriptWithExit2) {
       {{"--module", missing + ".so"}, "cannot load the module " + missing + ".so"},
       {{"--module", platformLibrary}, "does not export GetController"},
       {{"--module", kFake, missing + ".txt"}, "cannot read the script " + missing + ".txt"},
+      {{"--module", kFake, dir_.string()}, "cannot read the script " + dir_.string()},
       {{"--module", kFake, "--registry", missing + ".reg"}, "cannot read the registry"},
       {{"--module", kFake, "--data", dir_.string()}, "krpq07-host: "},
   };
