@@ -12,7 +12,7 @@ class InputDay : public DispatchObject {
   InputDay() : DispatchObject(kInputDayProgId) {
     Method("ShowInputDay", [](std::span<Variant> args) {
       const Variant& request = Arg(args, 0);
-      if (request.DimCount() != 1 || request.ElementCount() != 3)
+      if (request.DimCount() != 1 || request.LowBound() != 0 || request.HighBound() != 2)
         BadArguments("ShowInputDay", "[ROC calendar wanted, start date, database id]");
       return Variant(Utf8ToUtf16(PartnerScript::TakeInputDay().value_or(std::string())));
     });

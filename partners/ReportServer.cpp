@@ -94,16 +94,15 @@ class ReportServer : public DispatchObject {
   }
 
   Variant GetPower(const Variant& request) {
-    if (request.DimCount() != 1 || request.ElementCount() < 3)
-      BadArguments("GetPower", "[database id, user id, program id, \"\"]");
-    int lo = request.LowBound();
-    std::string user = store_.TextOf(request[lo + 1]);
+    if (request.DimCount() != 1 || request.LowBound() != 0 || request.HighBound() != 3)
+      BadArguments("GetPower", "[database id, user id, program id, \"\"] with bounds 0 to 3");
+    std::string user = store_.TextOf(request[1]);
     // A row for the program itself wins over the user's row for every program ("*").
     auto rows = store_.Query(
         "SELECT group_id, flag2, flag3, mask, item5, item6, text2, text3 FROM user_powers "
         "WHERE database_id = ? AND user_id = ? AND (program_id = ? OR program_id = '*') "
         "ORDER BY program_id = '*' LIMIT 1",
-        {store_.TextOf(request[lo]), user, store_.TextOf(request[lo + 2])});
+        {store_.TextOf(request[0]), user, store_.TextOf(request[2])});
     std::string rights, text2, text3;
     if (!rows.empty()) {
       const auto& row = rows[0];

@@ -143,7 +143,13 @@ TEST_F(ReportServerTest, RightsAndSqlTypeHaveTheShapesTheFormReads) {
     EXPECT_EQ(reply[2], Variant(c.Text2));
     EXPECT_TRUE(reply[3].IsWideString());
   }
-  EXPECT_THROW(server.Call("GetPower", "SDTest"), EOleError);
+  // The form sends [0..3]; another shape is a fault of the caller's, not an unknown user.
+  for (const Variant& request :
+       {Variant(u"SDTest"),
+        Variant::ArrayOf({Variant(u"SDTest"), Variant(u"KV"), Variant(u"KRPQ07")}),
+        Variant::ArrayOf({Variant(u"SDTest"), Variant(u"KV"), Variant(u"KRPQ07"), Variant(u"")},
+                         1)})
+    EXPECT_THROW(server.Call("GetPower", request), EOleError) << VariantToJson(request);
 }
 
 TEST(ReportServerFileTest, JobNumbersKeepIncreasingAcrossAReopenedFileStore) {

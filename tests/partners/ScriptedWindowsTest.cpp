@@ -78,6 +78,10 @@ TEST_F(ScriptedWindowsTest, DateQuickPickAndPhrasePickerAnswerTheScriptOrEmpty) 
   EXPECT_EQ(inputDay.Call("ShowInputDay", request), Variant(u"20040215"));
   EXPECT_EQ(inputDay.Call("ShowInputDay", request), Variant(u""));
   EXPECT_THROW(inputDay.Call("ShowInputDay", "20040102"), EOleError);
+  EXPECT_THROW(
+      inputDay.Call("ShowInputDay",
+                    Variant::ArrayOf({Variant(false), Variant("20040102"), Variant("SDTest")}, 1)),
+      EOleError);
 
   Variant phrase = Manager().Call("Com_Phrase");
   Variant user("KV"), database("SDTest");
