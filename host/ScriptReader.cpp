@@ -28,13 +28,15 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r';
 }
 
-bool OpensBlock(const ScriptCommand& command) {
-  if (command.Words.empty()) return false;
-  const std::string& verb = command.Words[0].Text;
-  return verb == "modal" || verb == "ondialog";
+}  // namespace
+
+bool OpensBlock(const std::vector<ScriptWord>& words) {
+  return !words.empty() && (words[0].Text == "modal" || words[0].Text == "ondialog");
 }
 
-}  // namespace
+bool ClosesBlock(const std::vector<ScriptWord>& words) {
+  return words.size() == 1 && words[0].Text == "end" && !words[0].Quoted;
+}
 
 std::string ScriptCommand::TailFrom(std::size_t index) const {
   if (index >= Words.size()) return {};
@@ -107,8 +109,7 @@ std::vector<ScriptCommand> ReadScript(std::string_view text) {
       if (end == text.size()) break;
       continue;
     }
-    bool isEnd = command.Error.empty() && command.Words.size() == 1 &&
-                 command.Words[0].Text == "end" && !command.Words[0].Quoted;
+    bool isEnd = command.Error.empty() && ClosesBlock(command.Words);
     std::vector<ScriptCommand>& target = open.empty() ? top : open.back()->Block;
     if (isEnd) {
       if (open.empty()) {
@@ -118,7 +119,7 @@ std::vector<ScriptCommand> ReadScript(std::string_view text) {
         open.pop_back();
       }
     } else {
-      bool block = command.Error.empty() && OpensBlock(command);
+      bool block = command.Error.empty() && OpensBlock(command.Words);
       target.push_back(std::move(command));
       if (block) open.push_back(&target.back());
     }

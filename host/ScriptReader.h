@@ -31,7 +31,12 @@ struct ScriptCommand {
 // Splits a script into commands. Never throws: a line that cannot be read carries Error.
 std::vector<ScriptCommand> ReadScript(std::string_view text);
 
-// One line into words (exposed for tests).
+// How a line's words act on blocks: "modal" and "ondialog" open one, a lone unquoted "end"
+// closes the innermost.
+bool OpensBlock(const std::vector<ScriptWord>& words);
+bool ClosesBlock(const std::vector<ScriptWord>& words);
+
+// One line into words; false, with the words cleared or incomplete, when it cannot be read.
 bool SplitWords(std::string_view line, std::vector<ScriptWord>& words, std::string& error);
 
 }  // namespace krp::host

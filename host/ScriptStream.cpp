@@ -9,11 +9,9 @@ namespace {
 int DepthChange(const std::string& line, int depth) {
   std::vector<ScriptWord> words;
   std::string error;
-  if (!SplitWords(line, words, error) || words.empty()) return 0;
-  const std::string& verb = words[0].Text;
-  if (verb == "end" && words.size() == 1 && !words[0].Quoted) return depth > 0 ? -1 : 0;
-  if (verb == "modal" || verb == "ondialog") return 1;
-  return 0;
+  if (!SplitWords(line, words, error)) return 0;
+  if (ClosesBlock(words)) return depth > 0 ? -1 : 0;
+  return OpensBlock(words) ? 1 : 0;
 }
 
 void Renumber(std::vector<ScriptCommand>& commands, int offset) {
