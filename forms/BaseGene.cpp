@@ -388,7 +388,7 @@ bool TfrmBaseGene::ConnectAppServer() {
   try {
     AppServer = Variant();
     if (MainMidas->Connected()) MainMidas->Close();
-    LocalServer = MainMidas->Address() == "127.0.0.1";
+    LocalServer = IsLocalHost(MainMidas->Address());
     if (LocalServer) {
       AppServer = CreateOleObject(MainMidas->ServerName());
     } else {
