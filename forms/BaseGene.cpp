@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "controls/SelectPnl.h"
 #include "lib/LibStrs.h"
 #include "lib/PropertyAccess.h"
 #include "platform/Automation.h"
@@ -475,19 +476,11 @@ void TfrmBaseGene::FormShow(TObject*) {
   }
 }
 
-bool TfrmBaseGene::RangeInUse(const TComponent& panel) {
-  // The selection panel's styles, in their declared order.
-  constexpr int sp_Range = 0;
-  constexpr int sp_UserChoice = 2;
-  const int style = GetOrdinalProperty(&panel, "Style");
-  return style == sp_Range || (style == sp_UserChoice && GetOrdinalProperty(&panel, "UserChoice"));
-}
-
 TWinControl* TfrmBaseGene::PageFocusTarget(TWinControl& child) const {
-  if (!child.InheritsFrom("TSelectPanel")) return &child;
-  auto* part =
-      dynamic_cast<TWinControl*>(child.FindComponent(RangeInUse(child) ? "edBegin" : "ListBox"));
-  return part != nullptr ? part : &child;
+  auto* panel = dynamic_cast<TSelectPanel*>(&child);
+  if (panel == nullptr) return &child;
+  if (panel->RangeInUse()) return &panel->edBegin();
+  return &panel->ListBox();
 }
 
 void TfrmBaseGene::pgOptionChange(TObject*) {
@@ -516,10 +509,9 @@ void TfrmBaseGene::pgOptionChanging(TObject*, bool& allowChange) {
   } loud{QuietMessages};
   FieldCheckFailed = false;
   if (TWinControl* active = ActiveControl()) {
-    TComponent* owner = active->Owner();
-    if (owner != nullptr && owner->InheritsFrom("TSelectPanel")) {
-      // The parts of a selection panel are checked as the panel.
-      if (auto* panel = dynamic_cast<TWinControl*>(owner)) panel->OnExit(panel);
+    // The parts of a selection panel are checked as the panel.
+    if (auto* panel = dynamic_cast<TSelectPanel*>(active->Owner())) {
+      panel->OnExit(panel);
     } else {
       active->OnExit(active);
     }

@@ -211,8 +211,6 @@ class TfrmBaseGene : public TKvForm, public IFormInspection {
   // Host-driven runs: the package the controller hands over, and the generic check.
   void ApplyConditionPackage(const Variant& package);
   bool CheckPackageControls(const Variant& values);
-  // True when a selection panel takes its value from its range edits (not its list).
-  static bool RangeInUse(const TComponent& panel);
   // Asks the form's own window to close once the message loop runs.
   void PostCloseRequest();
 

@@ -1,34 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "controls/SelectPnl.h"
 #include "lib/PropertyAccess.h"
 #include "platform/ui/Input.h"
 #include "tests/forms/FormsTestSupport.h"
 #include "tests/platform_ui/PropertyWalk.h"
 
 namespace krp::testing {
-
-// A stand-in for the module's selection panel, known to the forms by its class name: a
-// panel with a range part and a list part.
-class TSelectPanel : public TPanel {
-  KRP_CLASS(TSelectPanel, TPanel)
-  TSelectPanel() {
-    edBegin = &Create<TEdit>(this);
-    edBegin->SetName("edBegin");
-    edBegin->SetParent(this);
-    ListBox = &Create<TListView>(this);
-    ListBox->SetName("ListBox");
-    ListBox->SetParent(this);
-  }
-  int Style = 0;
-  bool UserChoice = true;
-  TEdit* edBegin;
-  TListView* ListBox;
-};
-
-KRP_DEFINE_COMPONENT(TSelectPanel, [](auto& p) {
-  p.Integer("Style", [](const TSelectPanel& s) { return s.Style; });
-  p.Boolean("UserChoice", [](const TSelectPanel& s) { return s.UserChoice; });
-})
 
 namespace {
 
@@ -185,21 +163,27 @@ TEST_F(GeneFormTest, ShowingSetsTheCaptionConvertsTheTextsAndFocusesTheFirstFiel
   edit.SetParent(form.tsOption1);
   edit.SetTabOrder(0);
   panel.SetTabOrder(1);
-  edit.SetEnabled(false);  // tab order 0 is disabled: the next one is wanted
-  panel.Style = 1;         // a list: focused through its list
+  edit.SetEnabled(false);       // tab order 0 is disabled: the next one is wanted
+  panel.SetStyle(sp_Discrete);  // a list: focused through its list
 
   form.SetCaption("");
   form.Show();
   EXPECT_EQ(Utf8(form.Caption()), "主件品號結構表[測試公司]");
   EXPECT_EQ(form.pgOption->ActivePageIndex(), 0);
-  EXPECT_EQ(form.ActiveControl(), panel.ListBox);
+  EXPECT_EQ(form.ActiveControl(), &panel.ListBox());
   EXPECT_TRUE(form.TextsConverted);
   EXPECT_TRUE(form.USERBTN01->Visible());
 
+  // The user's choice: the range while the choice is ticked, else the list.
   form.Hide();
-  panel.Style = 2;  // the user's choice, range in use
+  panel.SetStyle(sp_UserChoice);
+  panel.SetUserChoice(true);
   form.Show();
-  EXPECT_EQ(form.ActiveControl(), panel.edBegin);
+  EXPECT_EQ(form.ActiveControl(), &panel.edBegin());
+  form.Hide();
+  panel.SetUserChoice(false);
+  form.Show();
+  EXPECT_EQ(form.ActiveControl(), &panel.ListBox());
 
   // With every child disabled the search runs out of tab orders and focuses nothing.
   form.Hide();
@@ -237,6 +221,25 @@ TEST_F(GeneFormTest, LeavingAPageRunsTheFieldsExitCheckQuietly) {
   refuse = false;
   ASSERT_TRUE(Input::ClickTab(*form.pgOption, 1));
   EXPECT_EQ(form.pgOption->ActivePageIndex(), 1);
+
+  // In a selection panel the check is the panel's, whichever of its parts has the focus.
+  auto& panel = Create<TSelectPanel>(&form);
+  panel.SetParent(form.tsOption1);
+  int panelChecks = 0, partChecks = 0;
+  panel.OnExit = [&](TObject* sender) {
+    EXPECT_EQ(sender, &panel);
+    ++panelChecks;
+    form.FieldCheckFailed = true;
+  };
+  panel.edBegin().OnExit = [&](TObject*) { ++partChecks; };
+  ASSERT_TRUE(Input::ClickTab(*form.pgOption, 0));
+  panel.edBegin().SetFocus();
+  ASSERT_EQ(form.ActiveControl(), &panel.edBegin());
+  form.pgOptionChanging(form.pgOption, allow);
+  EXPECT_FALSE(allow);
+  EXPECT_EQ(panelChecks, 1);
+  EXPECT_EQ(partChecks, 0);
+  form.Free();  // while the handlers' counters still exist
 }
 
 TEST_F(GeneFormTest, FormMessagesReachTheHooksAndTheFocusIsFollowed) {
