@@ -138,6 +138,11 @@ TfrmBaseGene::TfrmBaseGene() {
   USERBTN02->SetTabOrder(1);
   btnCancel->SetTabOrder(2);
   btnOk->SetTabOrder(3);
+  // The column reads top to bottom in tab order. USERBTN01 and USERBTN02 share the top
+  // place: showing the condition-set panel swaps one for the other.
+  for (TBitBtn* button : {USERBTN01, USERBTN02}) button->SetBounds(6, 8, 75, 25);
+  btnCancel->SetBounds(6, 40, 75, 25);
+  btnOk->SetBounds(6, 72, 75, 25);
 
   USERPAN03 = &AddComponent<TPanel>("USERPAN03", this);
   USERPAN03->SetAlign(alRight);

@@ -98,6 +98,28 @@ TEST_F(GeneFormTest, TheFrameHasItsComponentsWithTheirSettings) {
   EXPECT_EQ(report.Width(), 627);
 }
 
+TEST_F(GeneFormTest, TheButtonColumnStacksItsButtonsInTabOrder) {
+  TfrmBaseGene* report = &NewForm();
+  for (TfrmBaseGene* form : {&NewForm<TfrmBaseGene>(), report}) {
+    const TRect column = form->Panel1->ClientRect();
+    // Only one of the two condition-set buttons is ever visible: they share a place.
+    EXPECT_EQ(form->USERBTN01->BoundsRect(), form->USERBTN02->BoundsRect());
+    const TBitBtn* stack[] = {form->USERBTN02, form->btnCancel, form->btnOk};
+    for (const TBitBtn* button : stack) {
+      const TRect place = button->BoundsRect();
+      EXPECT_TRUE(place.Left >= column.Left && place.Right <= column.Right &&
+                  place.Top >= column.Top && place.Bottom <= column.Bottom)
+          << button->Name().c_str();
+      EXPECT_GT(place.Width(), 0);
+      EXPECT_GT(place.Height(), 0);
+    }
+    for (std::size_t i = 1; i < std::size(stack); ++i) {
+      EXPECT_LT(stack[i - 1]->TabOrder(), stack[i]->TabOrder());
+      EXPECT_GE(stack[i]->Top(), stack[i - 1]->BoundsRect().Bottom) << stack[i]->Name().c_str();
+    }
+  }
+}
+
 TEST_F(GeneFormTest, EveryPublishedPropertyOfTheFormsReadsAndWritesBack) {
   auto& form = NewForm();
   EXPECT_GT(WalkProperties(form, "frmKRPQ07"), 0);
