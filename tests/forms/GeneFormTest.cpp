@@ -93,9 +93,19 @@ TEST_F(GeneFormTest, TheFrameHasItsComponentsWithTheirSettings) {
   EXPECT_TRUE(GetEventProperty(&form, "OnDateFieldExit").Assigned());
   EXPECT_EQ(FindPropertyInfo(&form, "OnRequiredExit")->ReadOnly(), true);
 
+  // The report's form is larger, and its inherited parts grow with it.
   auto& report = NewForm();
   EXPECT_EQ(report.Name(), "frmKRPQ07");
   EXPECT_EQ(report.Width(), 627);
+  EXPECT_EQ(report.Height(), 512);
+  EXPECT_EQ(report.baseGeenPA01->Width(), 619);
+  EXPECT_EQ(report.baseGeenPA01->Height(), 485);
+  EXPECT_EQ(report.pgOption->Height(), 483);
+  EXPECT_EQ(report.pgOption->BoundsRect().Right, report.Panel1->Left());
+  EXPECT_EQ(report.Panel1->Height(), 483);
+  EXPECT_EQ(report.USERPAN03->Left(), 619);
+  EXPECT_EQ(report.USERPAN03->Height(), 485);
+  EXPECT_EQ(report.USERLV01->Height(), 421);
 }
 
 TEST_F(GeneFormTest, TheButtonColumnStacksItsButtonsInTabOrder) {
