@@ -225,6 +225,20 @@ TEST_F(GeneFormTest, ShowingSetsTheCaptionConvertsTheTextsAndFocusesTheFirstFiel
   EXPECT_FALSE(form.tsOption1->ContainsControl(form.ActiveControl()));
 }
 
+TEST_F(GeneFormTest, MovingOrResizingTheFormRepaintsTheHostsWindowAtOnce) {
+  auto& host = Create<TForm>(nullptr);
+  host.Show();
+  auto& form = NewForm();
+  ASSERT_TRUE(form.InitParams(Variant::ArrayOf(
+      {"KV", "SDTest", "SDTest", static_cast<std::int64_t>(host.Handle()), ""})));
+  form.Show();
+  int paints = host.PaintCount();
+  form.SetLeft(form.Left() + 10);
+  EXPECT_EQ(host.PaintCount(), ++paints);
+  form.SetWidth(form.Width() + 10);
+  EXPECT_EQ(host.PaintCount(), ++paints);
+}
+
 TEST_F(GeneFormTest, TheUserSetButtonsAreHiddenUntilTheParametersAreTaken) {
   auto& form = NewForm();
   form.Show();
