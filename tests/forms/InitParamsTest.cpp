@@ -103,6 +103,17 @@ TEST_F(InitParamsTest, FailedChecksStopTheConnectionShowTheirMessagesAndCloseThe
   }
 }
 
+TEST_F(InitParamsTest, ADatabaseVersionThatSortsAtOrAfterTheRequiredOnePasses) {
+  for (const char* version : {"ZQDB7.2.0000", "ZQDB7.3.0000", "ZQDB8"}) {
+    store->Execute("UPDATE databases SET version = ? WHERE database_id = 'SDOLD'", {version});
+    TfrmKRPQ07& form = NewForm();
+    EXPECT_TRUE(form.InitParams(LoginParams("SDOLD"))) << version;
+    EXPECT_EQ(form.DBVersion, version);
+    EXPECT_EQ(form.MessageCodes, "") << version;
+  }
+  EXPECT_TRUE(Dialogs().Log().empty());
+}
+
 TEST_F(InitParamsTest, AFormOfAnotherSubsystemAttemptsNoConnectionButTakesTheParameters) {
   auto& form = NewForm<TfrmBaseGene>();  // "frmBaseGene": "Bas" is not "KRP"
   ObjectRef<TfrmBaseGene> alive(&form);
