@@ -20,7 +20,9 @@ struct TNotifyCodeEvent {
   void* Receiver = nullptr;
   void (*Code)(void* receiver, std::int32_t code, TDLLBaseController* sender) = nullptr;
   bool Assigned() const { return Code != nullptr; }
-  void operator()(std::int32_t code, TDLLBaseController* sender) const { Code(Receiver, code, sender); }
+  void operator()(std::int32_t code, TDLLBaseController* sender) const {
+    Code(Receiver, code, sender);
+  }
 };
 
 // Notification codes passed to OnNotify.
@@ -46,24 +48,24 @@ class TDLLBaseController {
   Variant ResultValue;
   TNotifyCodeEvent OnNotify;
 
-  virtual WideString GetVersion();                                    // slot 0
-  virtual HostBool GetFormVisible();                                  // slot 1
-  virtual void SetFormVisible(std::int16_t show);                     // slot 2
-  virtual HostWindowHandle GetFormHandle();                           // slot 3
-  virtual std::int32_t SetParams(const Variant& params);              // slot 4
-  virtual std::int32_t SetConditions(const Variant& params);          // slot 5
-  virtual std::int32_t HostCall(std::int32_t kind, const Variant& data);      // slot 6
-  virtual Variant ShowFormModal();                                    // slot 7
-  virtual void FreeForm();                                            // slot 8
-  virtual std::int32_t GetFormInfo(Variant& info);                    // slot 9
-  virtual HostBool FormFreed();                                       // slot 10
-  virtual void DoFormCreate(TObject* sender);                            // slot 11
-  virtual void DoFormShow(TObject* sender);                              // slot 12
-  virtual void DoFormHide(TObject* sender);                              // slot 13
-  virtual void DoFormDestroy(TObject* sender);                           // slot 14
-  virtual void DoFormNotify(TObject* sender);                            // slot 15
-  virtual void Notify(std::int32_t code);                             // slot 16
-  virtual void ReservedHook();                                        // slot 17
+  virtual WideString GetVersion();                                        // slot 0
+  virtual HostBool GetFormVisible();                                      // slot 1
+  virtual void SetFormVisible(std::int16_t show);                         // slot 2
+  virtual HostWindowHandle GetFormHandle();                               // slot 3
+  virtual std::int32_t SetParams(const Variant& params);                  // slot 4
+  virtual std::int32_t SetConditions(const Variant& params);              // slot 5
+  virtual std::int32_t HostCall(std::int32_t kind, const Variant& data);  // slot 6
+  virtual Variant ShowFormModal();                                        // slot 7
+  virtual void FreeForm();                                                // slot 8
+  virtual std::int32_t GetFormInfo(Variant& info);                        // slot 9
+  virtual HostBool FormFreed();                                           // slot 10
+  virtual void DoFormCreate(TObject* sender);                             // slot 11
+  virtual void DoFormShow(TObject* sender);                               // slot 12
+  virtual void DoFormHide(TObject* sender);                               // slot 13
+  virtual void DoFormDestroy(TObject* sender);                            // slot 14
+  virtual void DoFormNotify(TObject* sender);                             // slot 15
+  virtual void Notify(std::int32_t code);                                 // slot 16
+  virtual void ReservedHook();                                            // slot 17
   virtual ~TDLLBaseController();
 };
 
