@@ -1,6 +1,7 @@
 #include "module/DLLRPCtrller.h"
 
 #include <exception>
+#include <memory>
 
 #include "module/DLLFunc.h"
 #include "platform/CodePage.h"
@@ -43,6 +44,7 @@ TDLLRPCtrller::~TDLLRPCtrller() {
     form->OnHide = PrevOnHide;
     form->OnDestroy = PrevOnDestroy;
   }
+  *alive_ = false;
 }
 
 WideString TDLLRPCtrller::GetVersion() {
@@ -155,7 +157,9 @@ void TDLLRPCtrller::DoFormDestroy(TObject* sender) {
     ResultCode = form->ResultCode;
     ResultValue = form->ResultValue;
     if (PrevOnDestroy.Assigned()) PrevOnDestroy(sender);
+    const std::shared_ptr<bool> alive = alive_;
     TDLLBaseController::DoFormDestroy(sender);
+    if (!*alive) return;
   }
   Form = nullptr;
 }

@@ -5,6 +5,7 @@
 // show, hide and destroy events to report them as notifications 272, 288 and 304, and
 // keeps the form's outcome in ResultCode and ResultValue when the form goes.
 #include <cstdint>
+#include <memory>
 
 #include "forms/BaseGene.h"
 #include "interfaces/DLLController.h"
@@ -40,6 +41,11 @@ class TDLLRPCtrller : public TDLLBaseController {
   void DoFormShow(TObject* sender) override;
   void DoFormHide(TObject* sender) override;
   void DoFormDestroy(TObject* sender) override;
+
+ private:
+  // False once the controller is gone: a host may free it from inside its notification
+  // 304, and the handler that raised the notification must not touch it afterwards.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace krp

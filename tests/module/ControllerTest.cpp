@@ -228,6 +228,20 @@ TEST_F(ControllerTest, FreeingDuringTheFormsDestructionDoesNothingMore) {
   EXPECT_EQ(second.Codes(), (std::vector<std::int32_t>{256, 272, 288, 304}));
 }
 
+TEST_F(ControllerTest, AHostMayFreeTheControllerWhenItHearsThatTheFormIsGone) {
+  NewController(view);
+  view.OnCode = [this](TDLLBaseController&, std::int32_t code) {
+    if (code == NOTIFY_FORM_DESTROYED) controllers.clear();
+  };
+  auto& controller = dynamic_cast<TDLLRPCtrller&>(*controllers.back());
+  ASSERT_EQ(controller.SetParams(Login()), 0);
+  controller.SetFormVisible(1);
+  ASSERT_TRUE(Input::Click(*controller.Form->btnCancel));
+  Application().ProcessMessages();
+  EXPECT_TRUE(controllers.empty());
+  EXPECT_EQ(view.Codes(), (std::vector<std::int32_t>{256, 272, 288, 304}));
+}
+
 TEST_F(ControllerTest, AModalFormReturnsItsResultAndFreesItself) {
   TDLLRPCtrller& controller = NewController(view);
   ASSERT_EQ(controller.SetParams(Login()), 0);
