@@ -84,8 +84,10 @@ std::int32_t TDLLRPCtrller::SetParams(const Variant& params) {
     auto& form = static_cast<TfrmBaseGene&>(formClass->CreateInstance()(nullptr));
     Form = &form;
     form.Manager = Manager;
+    // The host may free the form, or this controller, when it hears of the creation.
+    const ObjectRef<TfrmBaseGene> alive(&form);
     DoFormCreate(&form);
-    if (!Form) return result;  // the host freed it on the notification
+    if (!alive) return result;
     PrevOnShow = form.OnShow;
     form.OnShow = Bind(this, &TDLLRPCtrller::DoFormShow);
     PrevOnHide = form.OnHide;

@@ -228,18 +228,31 @@ TEST_F(ControllerTest, FreeingDuringTheFormsDestructionDoesNothingMore) {
   EXPECT_EQ(second.Codes(), (std::vector<std::int32_t>{256, 272, 288, 304}));
 }
 
-TEST_F(ControllerTest, AHostMayFreeTheControllerWhenItHearsThatTheFormIsGone) {
-  NewController(view);
-  view.OnCode = [this](TDLLBaseController&, std::int32_t code) {
-    if (code == NOTIFY_FORM_DESTROYED) controllers.clear();
+TEST_F(ControllerTest, AHostMayFreeTheControllerWhenItHearsOfTheForm) {
+  struct Case {
+    std::int32_t FreedOn;
+    std::vector<std::int32_t> Codes;
+  } cases[] = {
+      {NOTIFY_FORM_CREATED, {256}},
+      {NOTIFY_FORM_DESTROYED, {256, 272, 288, 304}},
   };
-  auto& controller = dynamic_cast<TDLLRPCtrller&>(*controllers.back());
-  ASSERT_EQ(controller.SetParams(Login()), 0);
-  controller.SetFormVisible(1);
-  ASSERT_TRUE(Input::Click(*controller.Form->btnCancel));
-  Application().ProcessMessages();
-  EXPECT_TRUE(controllers.empty());
-  EXPECT_EQ(view.Codes(), (std::vector<std::int32_t>{256, 272, 288, 304}));
+  for (const Case& c : cases) {
+    view.Notifications.clear();
+    NewController(view);
+    auto& controller = dynamic_cast<TDLLRPCtrller&>(*controllers.back());
+    view.OnCode = [&](TDLLBaseController&, std::int32_t code) {
+      if (code != c.FreedOn || controllers.empty()) return;
+      const std::unique_ptr<TDLLBaseController> freed = std::move(controllers.back());
+      controllers.pop_back();
+    };
+    if (controller.SetParams(Login()) == 0) {
+      controller.SetFormVisible(1);
+      ASSERT_TRUE(Input::Click(*controller.Form->btnCancel));
+    }
+    Application().ProcessMessages();
+    EXPECT_TRUE(controllers.empty()) << c.FreedOn;
+    EXPECT_EQ(view.Codes(), c.Codes) << c.FreedOn;
+  }
 }
 
 TEST_F(ControllerTest, AModalFormReturnsItsResultAndFreesItself) {
