@@ -188,11 +188,10 @@ void TSocketConnection::DoConnect() {
     throw ESocketError("Cannot connect to " + target + ": invalid port " + std::to_string(port));
   const std::string endpoint = target + ":" + std::to_string(port);
 
+  // Configurations name their server either way, so an address may be a host name too.
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
-  // An address is taken as written; only a host name is looked up.
-  if (!address_.empty()) hints.ai_flags = AI_NUMERICHOST;
   AddressList addresses;
   const std::string service = std::to_string(port);
   if (int rc = ::getaddrinfo(target.c_str(), service.c_str(), &hints, &addresses.Head); rc != 0)

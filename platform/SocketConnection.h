@@ -58,7 +58,7 @@ class TSocketConnection : public TComponent {
   TSocketConnection();
   ~TSocketConnection() override;
 
-  // An IP address; when set it is used instead of Host.
+  // An IP address or a host name; when set it is used instead of Host.
   const AnsiString& Address() const { return address_; }
   void SetAddress(const AnsiString& value);
   // A host name, resolved when connecting.

@@ -75,8 +75,6 @@ TEST(SocketConnectionTest, ConnectingFailsWithAnOrdinaryExceptionAndStaysClosed)
   EXPECT_THROW(c.Socket.Open(), ESocketError);
   EXPECT_FALSE(c.Socket.Connected());
 
-  c.Socket.SetAddress("not-an-address");
-  EXPECT_THROW(c.Socket.Open(), ESocketError);
   c.Socket.SetAddress("");
   EXPECT_THROW(c.Socket.Open(), ESocketError);  // nowhere to go
 
@@ -92,6 +90,13 @@ TEST(SocketConnectionTest, AHostNameOrTheBrokersFirstServerIsUsedWithoutAnAddres
   LoopbackPort server(true);
   Connection c;
   c.Socket.SetServerName("Server.Object");
+  // A configuration may name its server in the address.
+  c.Socket.SetAddress("localhost");
+  c.Socket.SetPort(server.Port());
+  c.Socket.Open();
+  EXPECT_TRUE(c.Socket.Connected());
+  c.Socket.Close();
+
   c.Socket.SetAddress("10.0.0.1");
   c.Socket.SetHost("localhost");
   EXPECT_EQ(c.Socket.Address(), "");  // a host replaces the address, and the other way round
