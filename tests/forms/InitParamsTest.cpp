@@ -126,6 +126,17 @@ TEST_F(InitParamsTest, AFormOfAnotherSubsystemAttemptsNoConnectionButTakesThePar
   EXPECT_FALSE(alive);
 }
 
+TEST_F(InitParamsTest, AFormThatNamesNoServerObjectTriesNoConnection) {
+  struct Unnamed : TfrmBaseGene {
+    Unnamed() { SetName("frmKRPQ99"); }  // of the subsystem, but no server object named
+  };
+  auto& form = NewForm<Unnamed>();
+  EXPECT_FALSE(form.InitParams(LoginParams()));
+  EXPECT_EQ(form.MessageCodes, "E;000006; ");
+  EXPECT_FALSE(form.LocalServer);
+  EXPECT_TRUE(form.AppServer.IsEmpty());
+}
+
 TEST_F(InitParamsTest, ARemoteServerIsReachedOverTcpAndItsAbsenceShowsE000006) {
   LocalPort refusing(false);
   ClientConfiguration("ComputerName=127.0.0.2\r\nServerPort=" + refusing.Port() + "\r\n");
