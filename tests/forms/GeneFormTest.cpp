@@ -93,6 +93,15 @@ TEST_F(GeneFormTest, TheFrameHasItsComponentsWithTheirSettings) {
   EXPECT_TRUE(GetEventProperty(&form, "OnDateFieldExit").Assigned());
   EXPECT_EQ(FindPropertyInfo(&form, "OnRequiredExit")->ReadOnly(), true);
 
+  // The look every form of the module starts from, before the frame's own.
+  auto& plain = Create<TKvForm>(nullptr);
+  EXPECT_EQ(Utf8(plain.Font().Name()), "細明體");
+  EXPECT_EQ(plain.Font().Height(), -16);
+  EXPECT_EQ(plain.Font().Charset(), CHINESEBIG5_CHARSET);
+  EXPECT_EQ(plain.BoundsRect(), Bounds(plain.Left(), plain.Top(), 400, 191));
+  EXPECT_TRUE(plain.ShowHint());
+  EXPECT_FALSE(plain.Scaled());
+
   // The report's form is larger, and its inherited parts grow with it.
   auto& report = NewForm();
   EXPECT_EQ(report.Name(), "frmKRPQ07");
