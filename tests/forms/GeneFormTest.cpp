@@ -238,8 +238,8 @@ TEST_F(GeneFormTest, MovingOrResizingTheFormRepaintsTheHostsWindowAtOnce) {
   auto& host = Create<TForm>(nullptr);
   host.Show();
   auto& form = NewForm();
-  ASSERT_TRUE(form.InitParams(Variant::ArrayOf(
-      {"KV", "SDTest", "SDTest", static_cast<std::int64_t>(host.Handle()), ""})));
+  ASSERT_TRUE(form.InitParams(
+      Variant::ArrayOf({"KV", "SDTest", "SDTest", static_cast<std::int64_t>(host.Handle()), ""})));
   form.Show();
   int paints = host.PaintCount();
   form.SetLeft(form.Left() + 10);
