@@ -198,8 +198,6 @@ TfrmBaseGene::TfrmBaseGene() {
 
   MainMidas = &AddComponent<TSocketConnection>("MainMidas");
   MainMidas->SetSupportCallbacks(false);
-  // Without a configured server the report server is reached in-process.
-  MainMidas->SetAddress("127.0.0.1");
   ObjBroker = &AddComponent<TSimpleObjectBroker>("ObjBroker");
 
   PopupMenu1 = &AddComponent<TPopupMenu>("PopupMenu1");

@@ -15,7 +15,7 @@ namespace krp::host {
 
 struct HostOptions {
   std::string Module;            // UTF-8; empty: KRPQ07C.so beside the host (DefaultModulePath)
-  std::string Registry;          // UTF-8; empty: an empty registry, so every default holds
+  std::string Registry;          // UTF-8; empty: the host's folder as an unconfigured installation
   std::string Data;              // UTF-8; empty: a fresh in-memory partners' database
   int Acp = 950;                 // the process ANSI code page
   std::optional<TDateTime> Now;  // fixes the clock

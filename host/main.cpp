@@ -16,11 +16,14 @@
 #include "host/HostToolkit.h"
 #include "host/ScriptStream.h"
 #include "host/ScriptedAnswers.h"
+#include "lib/VantorINI.h"
 #include "partners/Partners.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/DynLib.h"
+#include "platform/FileNames.h"
 #include "platform/Registry.h"
+#include "platform/SystemInfo.h"
 
 namespace krp::host {
 namespace {
@@ -64,6 +67,10 @@ int RunHost(const HostOptions& options) {
     std::string error;
     if (!LoadRegistryFile(Utf8ToAnsi(options.Registry, GetACP()), &error))
       throw SetupError("cannot read the registry " + options.Registry + ": " + error);
+  } else {
+    // The program's own folder as an installation with nothing configured: every
+    // configuration default holds.
+    LoadRegistryText(DefaultInstallationRegistry(ExtractFileDir(GetExeFileName())));
   }
 
   std::ifstream file;

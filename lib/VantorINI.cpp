@@ -278,4 +278,18 @@ TVantorIniS::TVantorIniS() : SystemCodePage(IntToStr(GetACP())) {
   WorkDLLPaths = WorkDLLFolders(ini, ServerPath, "S_PKG\\");
 }
 
+std::string DefaultInstallationRegistry(std::string_view folder) {
+  // The script is read as characters, so a Big5 trail byte 0x5C is no backslash to escape.
+  std::string escaped;
+  const int codePage = GetACP();
+  for (std::size_t i = 0; i < folder.size();) {
+    const std::size_t length = CharLengthAt(folder, i, codePage);
+    if (length == 1 && (folder[i] == '\\' || folder[i] == '"')) escaped += '\\';
+    escaped += folder.substr(i, length);
+    i += length;
+  }
+  return "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\" + std::string(kVantorKey) +
+         "]\r\n\"ClientPath\"=\"" + escaped + "\"\r\n\"ServerPath\"=\"" + escaped + "\"\r\n";
+}
+
 }  // namespace krp

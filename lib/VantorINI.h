@@ -81,4 +81,10 @@ AnsiString UnscramblePassword(std::string_view stored);
 // machine's, beginning with "/") as it is; "\x" and "x" under base.
 AnsiString ResolvePath(std::string_view path, std::string_view base);
 
+// A registry script (REGEDIT4) naming folder, a folder of this machine, as the client and
+// the server installation and configuring nothing else. A host without a registry of its
+// own loads it, so that every configuration default holds: with no configuration file in
+// the folder, the report server is the one at 127.0.0.1, port 211, reached in-process.
+std::string DefaultInstallationRegistry(std::string_view folder);
+
 }  // namespace krp

@@ -20,10 +20,13 @@
 #include <vector>
 
 #include "forms/KRPQ07CF.h"
+#include "lib/VantorINI.h"
 #include "partners/Partners.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "platform/FileNames.h"
 #include "platform/Registry.h"
+#include "platform/SystemInfo.h"
 #include "platform/VariantJson.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -135,6 +138,10 @@ int Run(const Options& options) {
     std::string error;
     if (!LoadRegistryFile(Utf8ToAnsi(options.Registry, GetACP()), &error))
       throw std::runtime_error("cannot read the registry " + options.Registry + ": " + error);
+  } else {
+    // The program's own folder as an installation with nothing configured: every
+    // configuration default holds.
+    LoadRegistryText(DefaultInstallationRegistry(ExtractFileDir(GetExeFileName())));
   }
   partners::PartnerStore store(options.Data.empty() ? partners::PartnerStore::kInMemory
                                                     : options.Data);

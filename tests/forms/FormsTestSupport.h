@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "forms/KRPQ07CF.h"
+#include "lib/VantorINI.h"
 #include "partners/Partners.h"
 #include "platform/Automation.h"
 #include "platform/CodePage.h"
@@ -66,8 +67,9 @@ class FormsTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    ClearRegistry();
     ClearPathMappings();
+    // An installation with nothing configured: the report server is reached in-process.
+    LoadRegistryText(DefaultInstallationRegistry(temp.Path()));
     SetModuleFileNameOverride(AnsiString("/opt/krp/bin/KRPQ07C.so"));
     store = std::make_unique<partners::PartnerStore>();
     partners::RegisterPartners(*store);

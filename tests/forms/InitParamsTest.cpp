@@ -137,6 +137,18 @@ TEST_F(InitParamsTest, AFormThatNamesNoServerObjectTriesNoConnection) {
   EXPECT_TRUE(form.AppServer.IsEmpty());
 }
 
+TEST_F(InitParamsTest, WithoutAnyConfigurationThereIsNoServerToReach) {
+  // No installation key: no server list, so the connection keeps its empty address.
+  ClearRegistry();
+  auto& form = NewForm();
+  EXPECT_FALSE(form.InitParams(LoginParams()));
+  EXPECT_EQ(form.MainMidas->Address(), "");
+  // The failed connection attempt is recorded, then reported.
+  EXPECT_EQ(form.MessageCodes, "E;-1; E;000006; ");
+  EXPECT_FALSE(form.LocalServer);
+  EXPECT_TRUE(form.AppServer.IsEmpty());
+}
+
 TEST_F(InitParamsTest, ARemoteServerIsReachedOverTcpAndItsAbsenceShowsE000006) {
   LocalPort refusing(false);
   ClientConfiguration("ComputerName=127.0.0.2\r\nServerPort=" + refusing.Port() + "\r\n");

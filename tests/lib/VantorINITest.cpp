@@ -422,5 +422,21 @@ TEST(ResolvePath, Cases) {
   for (const auto& c : cases) EXPECT_EQ(ResolvePath(c.path, "D:\\App\\"), c.expected) << c.path;
 }
 
+TEST_F(VantorIniTest, TheDefaultInstallationLeavesEveryDefault) {
+  // A folder of this machine whose name ends in a Big5 character with a 0x5C trail byte.
+  const std::string folder = temp.Path() + "/" + Big5("功");
+  temp.MakeFolder(Big5("功"));
+  ASSERT_TRUE(LoadRegistryText(DefaultInstallationRegistry(folder)));
+  TVantorIniC client;
+  EXPECT_EQ(client.ErrorCode, "");
+  EXPECT_EQ(client.ClientPath, folder + "/");
+  ASSERT_TRUE(client.ServerList.IsArray());
+  EXPECT_EQ(client.ServerList.At({0, 0}).AsString(), "127.0.0.1");
+  EXPECT_EQ(client.ServerList.At({1, 0}).AsInteger(), 211);
+  EXPECT_EQ(client.UIConvertMode, 0);
+  TVantorIniS server;
+  EXPECT_EQ(server.ServerPath, folder + "/");
+}
+
 }  // namespace
 }  // namespace krp

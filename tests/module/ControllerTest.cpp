@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "forms/KRPQ07CF.h"
+#include "lib/VantorINI.h"
 #include "module/DLLFunc.h"
 #include "module/DLLRPCtrller.h"
 #include "partners/Partners.h"
@@ -10,6 +11,7 @@
 #include "platform/Registry.h"
 #include "platform/SystemInfo.h"
 #include "platform/ui/Input.h"
+#include "tests/platform/TempFolder.h"
 #include "tests/platform_ui/UiTestSupport.h"
 
 namespace krp::testing {
@@ -52,9 +54,10 @@ struct HostView {
 
 class ControllerTest : public UiTest {
  protected:
+  TempFolder installation;
   void SetUp() override {
     UiTest::SetUp();
-    ClearRegistry();
+    LoadRegistryText(DefaultInstallationRegistry(installation.Path()));
     SetModuleFileNameOverride(AnsiString("/opt/krp/bin/KRPQ07C.so"));
     frmBaseGeneClass = &TfrmKRPQ07::StaticClassInfo();
     store = std::make_unique<partners::PartnerStore>();
@@ -67,6 +70,7 @@ class ControllerTest : public UiTest {
     store.reset();
     frmBaseGeneClass = nullptr;
     SetModuleFileNameOverride(std::nullopt);
+    ClearRegistry();
   }
 
   // A controller as a host sets it up: manager and notification handler.

@@ -10,6 +10,7 @@
 
 #include "interfaces/DLLController.h"
 #include "interfaces/FormInspection.h"
+#include "lib/VantorINI.h"
 #include "partners/Partners.h"
 #include "platform/DynLib.h"
 #include "platform/Registry.h"
@@ -26,7 +27,8 @@ void CollectCodes(void* receiver, std::int32_t code, TDLLBaseController*) {
 
 TEST(ModuleLoadTest, TheLibraryTakesTheLoginAndReachesTheSeededReportServer) {
   Application().Reset();
-  ClearRegistry();
+  const testing::TempFolder installation;
+  LoadRegistryText(DefaultInstallationRegistry(installation.Path()));
   partners::PartnerStore store;
   partners::RegisterPartners(store);
   // The module stays loaded: its classes are registered in the platform's tables.
@@ -62,6 +64,7 @@ TEST(ModuleLoadTest, TheLibraryTakesTheLoginAndReachesTheSeededReportServer) {
   EXPECT_EQ(codes, (std::vector<std::int32_t>{256, 272, 288, 304}));
   Application().Reset();
   partners::UnregisterPartners();
+  ClearRegistry();
 }
 
 TEST(ModuleLoadTest, TheReferenceHostRunsTheModule) {
