@@ -85,10 +85,17 @@ void TCustomForm::Paint() {
 }
 
 void TCustomForm::ShowingChanged() {
-  if (Showing()) {
-    DoShow();
-  } else {
-    DoHide();
+  // As the platform's window does, a failing OnShow or OnHide is reported and the form is
+  // shown or hidden all the same: a form that is being freed must still go whole.
+  ObjectRef<TCustomForm> self(this);
+  try {
+    if (Showing()) {
+      DoShow();
+    } else {
+      DoHide();
+    }
+  } catch (const std::exception& error) {
+    Application().HandleException(self.Get(), error);
   }
 }
 

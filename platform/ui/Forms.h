@@ -1,8 +1,10 @@
 #pragma once
 // Forms: top-level windows. A form raises OnCreate after construction (Create<T> runs it)
 // and OnDestroy first thing when it is freed; OnShow and OnHide when it becomes visible or
-// hidden; OnClose with a close action when it is closed (caHide hides, caFree releases it:
-// it is freed when the message loop next runs, caMinimize minimises, caNone keeps it).
+// hidden (an exception from either goes to the application, as from any window's handler,
+// and the form is shown or hidden all the same); OnClose with a close action when it is
+// closed (caHide hides, caFree releases it: it is freed when the message loop next runs,
+// caMinimize minimises, caNone keeps it).
 // ShowModal runs a nested message loop that a modal driver acts in (see Application.h)
 // and returns a typed modal result.
 //

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/UiExceptions.h"
 
@@ -118,10 +119,16 @@ void TTabSheet::DestroyDependents() {
 
 void TTabSheet::ShowingChanged() {
   if (IsDestroying()) return;
-  if (Showing()) {
-    OnShow(this);
-  } else {
-    OnHide(this);
+  // A failing handler is reported, as for forms; the page changes all the same.
+  ObjectRef<TTabSheet> self(this);
+  try {
+    if (Showing()) {
+      OnShow(this);
+    } else {
+      OnHide(this);
+    }
+  } catch (const std::exception& error) {
+    Application().HandleException(self.Get(), error);
   }
 }
 

@@ -2,9 +2,10 @@
 // Page controls and their tab sheets. The sheets are the page control's child sheets in
 // page order; only the active sheet is visible. A tab sheet raises OnShow when it starts to
 // show (it becomes the active page of a page control that is showing) and OnHide when it
-// stops. Writing ActivePage raises neither OnChanging nor OnChange, as on the platform; a
-// user's tab click, SelectNextPage and Ctrl+Tab ask OnChanging first (which may refuse by
-// setting AllowChange to false) and raise OnChange afterwards. Changing the page while
+// stops (an exception from either goes to the application). Writing ActivePage raises
+// neither OnChanging nor OnChange, as on the platform; a user's tab click, SelectNextPage
+// and Ctrl+Tab ask OnChanging first (which may refuse by setting AllowChange to false) and
+// raise OnChange afterwards. Changing the page while
 // the focus is on the old page first moves the focus to the old sheet (the focused field's
 // OnExit runs and may keep the focus, which cancels the change), then to the first
 // control of the new page.

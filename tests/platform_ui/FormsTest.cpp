@@ -52,6 +52,21 @@ TEST_F(FormsTest, LifeCycleEventsComeInOrderAndCloseActionFreeReleasesLater) {
   EXPECT_EQ(Screen().FormCount(), 0);
 }
 
+TEST_F(FormsTest, FailingShowAndHideHandlersAreReportedAndTheFormStillShowsHidesAndGoes) {
+  auto& form = Create<TForm>(nullptr);
+  form.OnShow = [](TObject*) { throw EConvertError("show failed"); };
+  form.OnHide = [](TObject*) { throw EConvertError("hide failed"); };
+  ObjectRef<TForm> ref(&form);
+  form.Show();
+  EXPECT_TRUE(form.Visible());
+  EXPECT_EQ(Screen().ActiveForm(), &form);
+  // Freeing hides the form first: the failure must not leave it half destroyed.
+  form.Free();
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(Screen().FormCount(), 0);
+  EXPECT_EQ(errors, (std::vector<std::string>{"show failed", "hide failed"}));
+}
+
 TEST_F(FormsTest, OnCreateRunsAfterConstructionAndCloseActionsApply) {
   struct TCreating : TForm {
     TCreating() {

@@ -4,6 +4,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/UiExceptions.h"
 #include "tests/platform_ui/UiTestSupport.h"
 
 namespace krp::testing {
@@ -147,6 +148,12 @@ TEST_F(PageControlTest, WritingTheActivePageRaisesNoChangeEvents) {
   log.Clear();
   pages->SetActivePage(pages->Pages(2));
   EXPECT_EQ(log.Joined(), "show:C hide:A");
+  // A failing handler is reported; the page changes all the same.
+  pages->Pages(1)->OnShow = [](TObject*) { throw EConvertError("show failed"); };
+  pages->SetActivePageIndex(1);
+  EXPECT_EQ(pages->ActivePageIndex(), 1);
+  EXPECT_TRUE(pages->Pages(1)->Visible());
+  EXPECT_EQ(errors, std::vector<std::string>{"show failed"});
 }
 
 TEST_F(PageControlTest, AUserTabClickAsksOnChangingWhichMayRefuse) {
