@@ -254,8 +254,10 @@ bool ClickTab(TPageControl& pages, int tabIndex) {
 
 bool ChooseComboItem(TComboBox& combo, int index) {
   if (index < 0 || index >= combo.Items().Count()) return false;
-  if (!Click(combo)) return false;
+  // The click's focus handlers may free the combo box.
   ObjectRef<TComboBox> ref(&combo);
+  if (!Click(combo)) return false;
+  if (!ref) return true;
   try {
     if (!ref->DroppedDown()) ref->SetDroppedDown(true);
     if (ref) ref->SelectByUser(index);

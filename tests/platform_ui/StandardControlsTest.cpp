@@ -256,6 +256,14 @@ TEST_F(StandardControlsTest, ComboBoxesTellUserChoicesFromProgramWrites) {
   EXPECT_EQ(free.ItemIndex(), 1);
   free.SetItemIndex(0);
   EXPECT_EQ(free.Text(), "ab");
+
+  // A combo box its own focus handler frees is chosen from no further.
+  auto& gone = Add<TComboBox>();
+  gone.Items().SetCommaText("x,y");
+  gone.OnEnter = [](TObject* sender) { static_cast<TComboBox*>(sender)->Free(); };
+  ObjectRef<TComboBox> goneRef(&gone);
+  EXPECT_TRUE(Input::ChooseComboItem(gone, 1));
+  EXPECT_FALSE(goneRef);
 }
 
 TEST_F(StandardControlsTest, SpinEditsKeepTheirValueInRange) {
