@@ -298,10 +298,12 @@ void TListView::SetMultiSelect(bool value) {
   if (multiSelect_ == value) return;
   multiSelect_ = value;
   if (!value) {
+    // By index: the handlers of the deselected items may delete items.
+    ObjectRef<TListView> self(this);
     bool first = true;
-    for (auto& item : items_->items_) {
-      if (item->selected_) {
-        if (!first) ChangeSelection(*item, false);
+    for (std::size_t i = 0; self && i < items_->items_.size(); ++i) {
+      if (items_->items_[i]->selected_) {
+        if (!first) ChangeSelection(*items_->items_[i], false);
         first = false;
       }
     }
@@ -364,25 +366,30 @@ bool TListView::CanChange(TListItem& item, TItemChange change) {
 }
 
 void TListView::Change(TListItem& item, TItemChange change) {
-  OnChange(this, &item, change);
   Invalidate();
+  OnChange(this, &item, change);
 }
 
 bool TListView::ChangeSelection(TListItem& item, bool selected) {
   if (item.selected_ == selected) return true;
-  if (!CanChange(item, ctState)) return false;
+  // The handlers may delete items, or the list itself: the items are walked by index and
+  // every one is looked at again after a handler ran.
+  ObjectRef<TListView> self(this);
+  ObjectRef<TListItem> target(&item);
+  if (!CanChange(item, ctState) || !self || !target) return false;
   if (selected && !multiSelect_) {
-    for (auto& other : items_->items_) {
-      if (other.get() != &item && other->selected_) {
-        other->selected_ = false;
-        Change(*other, ctState);
-        OnSelectItem(this, other.get(), false);
-      }
+    for (std::size_t i = 0; i < items_->items_.size(); ++i) {
+      ObjectRef<TListItem> other(items_->items_[i].get());
+      if (other == &item || !other->selected_) continue;
+      other->selected_ = false;
+      Change(*other.Get(), ctState);
+      if (self && other) OnSelectItem(this, other.Get(), false);
+      if (!self || !target) return false;
     }
   }
   item.selected_ = selected;
   Change(item, ctState);
-  OnSelectItem(this, &item, selected);
+  if (self && target) OnSelectItem(this, &item, selected);
   return true;
 }
 
@@ -478,26 +485,30 @@ int TListView::ColumnAt(int x) const {
 }
 
 void TListView::ClickRow(int index, TShiftState shift) {
-  TListItem& item = items_->Item(index);
+  // The selection handlers may delete items or the list: both are looked at again.
+  ObjectRef<TListView> self(this);
+  ObjectRef<TListItem> item(&items_->Item(index));
   if (multiSelect_ && shift.Contains(ssCtrl)) {
-    ChangeSelection(item, !item.selected_);
-    focused_ = &item;
+    ChangeSelection(*item.Get(), !item->selected_);
+    if (!self) return;
+    focused_ = item;
     anchor_ = index;
     return;
   }
   if (multiSelect_ && shift.Contains(ssShift) && anchor_ >= 0 && anchor_ < items_->Count()) {
     int from = std::min(anchor_, index);
     int to = std::max(anchor_, index);
-    for (int i = 0; i < items_->Count(); ++i)
+    for (int i = 0; self && i < items_->Count(); ++i)
       ChangeSelection(items_->Item(i), i >= from && i <= to);
-    focused_ = &item;
+    if (self) focused_ = item;
     return;
   }
-  for (int i = 0; i < items_->Count(); ++i) {
-    if (i != index) ChangeSelection(items_->Item(i), false);
+  for (int i = 0; self && i < items_->Count(); ++i) {
+    if (&items_->Item(i) != item.Get()) ChangeSelection(items_->Item(i), false);
   }
-  ChangeSelection(item, true);
-  focused_ = &item;
+  if (self && item) ChangeSelection(*item.Get(), true);
+  if (!self) return;
+  focused_ = item;
   anchor_ = index;
 }
 

@@ -89,6 +89,25 @@ TEST_F(ListViewTest, ClicksSelectRowsAndCanBeRefused) {
   EXPECT_TRUE(list->Items()[3].Selected());
 }
 
+TEST_F(ListViewTest, SelectionHandlersMayDeleteRows) {
+  list->Items()[0].SetSelected(true);
+  // A handler that removes the rows that lose their selection.
+  list->OnSelectItem = [](TObject*, TListItem* item, bool selected) {
+    if (!selected) item->Delete();
+  };
+  list->Items()[2].SetSelected(true);  // row 0 ("B") loses it to row 2 ("A")
+  EXPECT_EQ(Captions(), "aAc");
+  EXPECT_EQ(list->Selected(), &list->Items()[1]);
+  Input::ClickListItem(*list, 2);  // a click deselects "A", whose row goes too
+  EXPECT_EQ(Captions(), "ac");
+  EXPECT_EQ(list->Selected(), &list->Items()[1]);
+  EXPECT_EQ(list->ItemFocused(), &list->Items()[1]);
+  list->SetMultiSelect(true);
+  list->SelectAll();
+  list->SetMultiSelect(false);  // all but the first lose their selection, and their rows
+  EXPECT_EQ(Captions(), "a");
+}
+
 TEST_F(ListViewTest, HeaderClicksDoubleClicksAndDeletion) {
   std::vector<std::string> log;
   list->OnColumnClick = [&](TObject*, TListColumn* column) {
