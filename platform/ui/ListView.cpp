@@ -412,6 +412,11 @@ bool TListView::AlphaSort() {
 bool TListView::CustomSort(const TLVCompare& compare, LPARAM data) {
   if (sorting_) return false;
   sorting_ = true;
+  // A compare handler that raises ends this sort only.
+  struct SortingDone {
+    bool& Flag;
+    ~SortingDone() { Flag = false; }
+  } done{sorting_};
   auto cmp = [&](TListItem* a, TListItem* b) {
     if (compare) return compare(a, b, data);
     if (OnCompare.Assigned()) {
@@ -421,11 +426,16 @@ bool TListView::CustomSort(const TLVCompare& compare, LPARAM data) {
     }
     return AnsiCompareStr(a->Caption(), b->Caption());
   };
-  std::stable_sort(items_->items_.begin(), items_->items_.end(),
-                   [&](const std::unique_ptr<TListItem>& a, const std::unique_ptr<TListItem>& b) {
-                     return cmp(a.get(), b.get()) < 0;
-                   });
-  sorting_ = false;
+  // The rows are ordered as plain pointers and only then put in place: sorting the owning
+  // pointers themselves would lose the row a raising handler caught in mid-move.
+  auto& rows = items_->items_;
+  std::vector<TListItem*> order;
+  order.reserve(rows.size());
+  for (const auto& row : rows) order.push_back(row.get());
+  std::stable_sort(order.begin(), order.end(),
+                   [&](TListItem* a, TListItem* b) { return cmp(a, b) < 0; });
+  for (auto& row : rows) (void)row.release();
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i].reset(order[i]);
   Invalidate();
   return true;
 }

@@ -56,8 +56,16 @@ TEST_F(ListViewTest, SortsWithACompareCallbackOrOnCompareStably) {
   list->AlphaSort();
   EXPECT_GT(calls, 0);
   EXPECT_EQ(Captions(), "ABac");
+  // A compare handler that raises midway ends that sort only, and loses no row.
+  calls = 0;
+  list->OnCompare = [&](TObject*, TListItem* a, TListItem* b, int, int& result) {
+    if (++calls == 3) throw EConvertError("no order");
+    result = b->Caption().compare(a->Caption());
+  };
+  EXPECT_THROW(list->AlphaSort(), EConvertError);
+  EXPECT_EQ(Captions(), "ABac");
   list->OnCompare = nullptr;
-  list->AlphaSort();  // locale order of the captions
+  EXPECT_TRUE(list->AlphaSort());  // locale order of the captions
   EXPECT_EQ(Captions(), "aABc");
   list->SetSortType(stText);
   list->Items()[0].SetCaption("z");  // a sorted list keeps itself sorted
