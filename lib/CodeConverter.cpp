@@ -142,7 +142,8 @@ Variant TCodeConverter::ConvertToDB(const Variant& value) {
 }
 
 AnsiString TCodeConverter::Big5TextToGB(const AnsiString& text) {
-  if (text.empty()) return text;
+  // Without a conversion object nothing is converted, by this routine as by the others.
+  if (text.empty() || ConvertObject.IsEmpty()) return text;
   return ConvertObject.Call("Big5ToGB", text).AsString();
 }
 

@@ -53,6 +53,7 @@ class TCodeConverter : public TComponent {
   Variant ConvertForScreen(const Variant& value) { return ConvertValue(UIConvertMode, value); }
   Variant ConvertFromDB(const Variant& value) { return ConvertValue(DBConvertMode, value); }
   Variant ConvertToDB(const Variant& value);
+  // The object's Big5ToGB of the text; an empty text, or no object, gives the text back.
   AnsiString Big5TextToGB(const AnsiString& text);
   // Face name and character set that can show the texts of a conversion mode.
   void ApplyFontRule(std::uint8_t mode, TFont& font) const;

@@ -109,6 +109,8 @@ TEST_F(CodeConverterTest, DatabaseDirectionAndMissingObject) {
   converter.ConvertObject = Variant();
   converter.DBConvertMode = kConvertBig5ToGB;
   EXPECT_EQ(converter.ConvertFromDB("t").AsString(), "t");
+  EXPECT_EQ(converter.ConvertToDB("t").AsString(), "t");
+  EXPECT_EQ(converter.Big5TextToGB("k"), "k");
   form.SetCaption("c");
   converter.ConvertForm(form);
   EXPECT_EQ(form.Caption(), "c");
