@@ -75,6 +75,10 @@ TEST_F(CodeConverterTest, ArraysAreConvertedOneValueAtATimeAndKeepTheirShape) {
   ASSERT_EQ(converted.HighBound(), 2);
   EXPECT_EQ(converted[0].AsString(), "BIG5toGB:a");
   EXPECT_EQ(converted[2][0].AsString(), "BIG5toGB:c");
+  // In one dimension every element that is no array is sent, an unassigned one too.
+  calls.clear();
+  converter.ConvertValue(kConvertBig5ToGB, Variant::ArrayOf({Variant(), "d"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"BIG5toGB()", "BIG5toGB(d)"}));
 
   // Two dimensions go cell by cell through the single-value rule: empty cells are not sent.
   calls.clear();
@@ -83,6 +87,12 @@ TEST_F(CodeConverterTest, ArraysAreConvertedOneValueAtATimeAndKeepTheirShape) {
   const Variant gridConverted = converter.ConvertValue(kConvertGBToBig5, grid);
   EXPECT_EQ(calls, (std::vector<std::string>{"GBtoBig5(x)"}));
   EXPECT_TRUE(gridConverted.At({1, 0}).IsEmpty());
+  // Three dimensions are left as they are.
+  calls.clear();
+  Variant cube = Variant::CreateArray({{0, 0}, {0, 0}, {0, 0}});
+  cube.At({0, 0, 0}) = Variant("y");
+  EXPECT_EQ(converter.ConvertValue(kConvertBig5ToGB, cube).At({0, 0, 0}).AsString(), "y");
+  EXPECT_TRUE(calls.empty());
 
   calls.clear();
   EXPECT_TRUE(converter.ConvertValue(kConvertGBToBig5, Variant()).IsEmpty());
@@ -206,6 +216,8 @@ TEST_F(CodeConverterTest, ModeThreeOnAGbSystemChangesFontsAndStylesOnly) {
   SampleForm sample(Create<TForm>(nullptr));
   sample.combo->SetStyle(csDropDownList);
   sample.combo->SetItemIndex(1);
+  auto& dropDown = Create<TComboBox>(&sample.form);
+  dropDown.SetParent(&sample.form);
   TCodeConverter& converter = Converter(sample.form, kConvertFontsOnly, "936");
   converter.ConvertForm(sample.form);
   EXPECT_EQ(calls, (std::vector<std::string>{"BIG5toGB(Title)"}));
@@ -215,6 +227,7 @@ TEST_F(CodeConverterTest, ModeThreeOnAGbSystemChangesFontsAndStylesOnly) {
   EXPECT_EQ(sample.edit->Font().Charset(), CHINESEBIG5_CHARSET);
   EXPECT_EQ(sample.combo->Style(), csOwnerDrawFixed);
   EXPECT_EQ(sample.combo->ItemIndex(), 1);
+  EXPECT_EQ(dropDown.Style(), csOwnerDrawVariable);
   EXPECT_TRUE(sample.menu->OwnerDraw());
   EXPECT_EQ(sample.list->Columns()[0].Caption(), "Col0");
 }
@@ -264,6 +277,7 @@ TEST_F(CodeConverterTest, MessageBoxTakesTheOwnersCaptionAndTheConvertersFont) {
   EXPECT_EQ(shown->FontCharset, GB2312_CHARSET);
   EXPECT_TRUE(shown->StayOnTop);
   EXPECT_EQ(form.WindowState(), wsNormal);
+  EXPECT_EQ(Screen().FormCount(), 1);  // the dialog is gone again
 }
 
 TEST_F(CodeConverterTest, SettingsComeFromTheClientConfiguration) {
