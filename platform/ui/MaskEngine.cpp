@@ -91,9 +91,10 @@ TEditMask::TEditMask(std::string_view editMask) : mask_(editMask) {
   if (sep2 < 0) sep2 = sep1;
   if (sep2 >= 0 && static_cast<std::size_t>(sep2) + 1 < n)
     saveLiterals_ = editMask[static_cast<std::size_t>(sep2) + 1] != '0';
-  // Blank: the last character, when the mask ends in ";save;blank".
+  // Blank: the last character, when the mask ends in ";save;blank" (the save field may be
+  // empty: ";;blank").
   if (n >= 4 && types[n - 2] == CharType::FieldSeparator &&
-      types[n - 4] == CharType::FieldSeparator) {
+      (types[n - 3] == CharType::FieldSeparator || types[n - 4] == CharType::FieldSeparator)) {
     blank_ = editMask[n - 1];
   }
 

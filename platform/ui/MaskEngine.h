@@ -2,8 +2,9 @@
 // The edit-mask engine of masked edits, as pure functions of a mask.
 //
 // An edit mask is "mask[;save[;blank]]". The last two fields are recognised only among the
-// mask's last four characters: save "0" drops the literals from Text (anything else keeps
-// them), and blank is the character shown in empty positions ("_" by default). In the mask:
+// mask's last four characters: save "0" drops the literals from Text (anything else, an
+// empty save field too, keeps them), and blank is the character shown in empty positions
+// ("_" by default). In the mask:
 //   0 required digit     9 optional digit     # optional digit, sign or blank
 //   L required letter    l optional letter    A required letter or digit   a optional one
 //   C required character c optional character

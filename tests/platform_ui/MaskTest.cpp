@@ -45,9 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"9999/99/99;0; ", "", "    /  /  ", ""},
         // "!" aligns to the right: leading blanks go, trailing ones stay.
         MaskCase{"!999;0;_", "5", "__5", "5"}, MaskCase{"!CCCCC;0;_", "AB   ", "AB   ", "AB   "},
-        // Escaped mask characters are literals; the blank needs both trailing fields.
+        // Escaped mask characters are literals; the blank needs both trailing fields (the
+        // save field may be empty).
         MaskCase{"\\99;1;_", "", "9_", "9 "}, MaskCase{"99/99;1", "", "__/__", "  /  "},
-        MaskCase{"99;0", "12", "12", "12"},
+        MaskCase{"99/99;;*", "1", "1*/**", "1 /  "}, MaskCase{"99;0", "12", "12", "12"},
         // Time masks: ":" is a literal as written.
         MaskCase{"90:00;1;_", "9:05", "9_:05", "9 :05"},
         // No mask: the text as it is.
