@@ -114,7 +114,9 @@ TEST_F(PropertyAccessTest, OrdinalsCoverColoursBooleansAndEnumerations) {
   EXPECT_EQ(edit.Color(), 0x00AFFFFF);
   // No colour to set: nothing changes and nothing is raised.
   auto& speed = Add<TSpeedButton>("spd");
+  const TColor before = speed.Color();
   SetOrdinalProperty(&speed, "Color", 0x00AFFFFF);
+  EXPECT_EQ(speed.Color(), before);
   EXPECT_EQ(GetOrdinalProperty(&speed, "Color"), 0);
   auto& check = Add<TCheckBox>("chk05");
   int clicks = 0;
