@@ -895,8 +895,15 @@ void TWinControl::UpdateShowing() {
   ObjectRef<TWinControl> self(this);
   Perform(CM_SHOWINGCHANGED);
   if (!self) return;
-  for (TControl* c : std::vector<TControl*>(graphicControls_)) c->UpdateShowing();
-  for (TWinControl* c : std::vector<TWinControl*>(winControls_)) c->UpdateShowing();
+  // The show and hide handlers of the children (forms, tab sheets) may free their siblings.
+  std::vector<ObjectRef<TControl>> children;
+  children.reserve(graphicControls_.size() + winControls_.size());
+  for (TControl* c : graphicControls_) children.emplace_back(c);
+  for (TWinControl* c : winControls_) children.emplace_back(c);
+  for (const ObjectRef<TControl>& child : children) {
+    if (!self) return;
+    if (TControl* c = child.Get(); c != nullptr && c->parent_ == this) c->UpdateShowing();
+  }
 }
 
 void TWinControl::Broadcast(TMessage& message) {

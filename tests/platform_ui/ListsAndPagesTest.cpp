@@ -183,6 +183,18 @@ TEST_F(PageControlTest, WritingTheActivePageRaisesNoChangeEvents) {
   EXPECT_EQ(errors, std::vector<std::string>{"show failed"});
 }
 
+TEST_F(PageControlTest, ASheetShownWithItsFormMayFreeOtherControls) {
+  auto& later = Create<TEdit>(form);  // shown after the page control
+  later.SetParent(form);
+  ObjectRef<TEdit> laterRef(&later);
+  form->Hide();
+  pages->SetActivePageIndex(0);
+  pages->Pages(0)->OnShow = [&later](TObject*) { later.Free(); };
+  form->Show();
+  EXPECT_TRUE(pages->Pages(0)->Showing());
+  EXPECT_FALSE(laterRef);
+}
+
 TEST_F(PageControlTest, AUserTabClickAsksOnChangingWhichMayRefuse) {
   pages->SetActivePageIndex(0);
   edits[0]->SetFocus();
