@@ -28,11 +28,6 @@ TShiftState& KeyboardShift() {
   return state;
 }
 
-constexpr WPARAM MK_LBUTTON = 0x0001;
-constexpr WPARAM MK_RBUTTON = 0x0002;
-constexpr WPARAM MK_SHIFT = 0x0004;
-constexpr WPARAM MK_CONTROL = 0x0008;
-
 TShiftState KeysToShiftState(WPARAM keys) {
   TShiftState s;
   if ((keys & MK_SHIFT) != 0) s.Include(ssShift);

@@ -13,11 +13,6 @@ namespace krp {
 namespace Input {
 namespace {
 
-constexpr WPARAM MK_LBUTTON = 0x0001;
-constexpr WPARAM MK_RBUTTON = 0x0002;
-constexpr WPARAM MK_SHIFT = 0x0004;
-constexpr WPARAM MK_CONTROL = 0x0008;
-
 WPARAM MouseKeys(TShiftState shift, WPARAM buttons) {
   WPARAM keys = buttons;
   if (shift.Contains(ssShift)) keys |= MK_SHIFT;

@@ -159,6 +159,11 @@ constexpr int LParamX(LPARAM value) {
 constexpr int LParamY(LPARAM value) {
   return static_cast<std::int16_t>((static_cast<std::uint32_t>(value) >> 16) & 0xFFFF);
 }
+// The WParam of mouse messages: the buttons and modifiers held.
+constexpr WPARAM MK_LBUTTON = 0x0001;
+constexpr WPARAM MK_RBUTTON = 0x0002;
+constexpr WPARAM MK_SHIFT = 0x0004;
+constexpr WPARAM MK_CONTROL = 0x0008;
 // Key data of key messages: bit 29 is set while Alt is held.
 constexpr LPARAM KF_ALTDOWN_BIT = LPARAM{1} << 29;
 
