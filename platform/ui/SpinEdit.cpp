@@ -1,6 +1,7 @@
 #include "platform/ui/SpinEdit.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/FormatSettings.h"
 #include "platform/SysUtils.h"
@@ -108,14 +109,24 @@ void TSpinEdit::SetValue(int value) {
   SetText(IntToStr(CheckValue(value)));
 }
 
+namespace {
+
+// A step beyond the integer range stops at its end instead of overflowing.
+int Stepped(int value, long long step) {
+  return static_cast<int>(std::clamp<long long>(value + step, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
 void TSpinEdit::UpClick(TObject*) {
   if (ReadOnly()) return;
-  SetValue(Value() + increment_);
+  SetValue(Stepped(Value(), increment_));
 }
 
 void TSpinEdit::DownClick(TObject*) {
   if (ReadOnly()) return;
-  SetValue(Value() - increment_);
+  SetValue(Stepped(Value(), -static_cast<long long>(increment_)));
 }
 
 bool TSpinEdit::IsValidChar(char key) const {

@@ -284,6 +284,15 @@ TEST_F(StandardControlsTest, SpinEditsKeepTheirValueInRange) {
   Input::TypeText("x7");  // letters cannot be typed
   EXPECT_EQ(spin.Text(), "57");
   EXPECT_EQ(spin.ControlCount(), 1);  // the button is a child window
+  // Without a range the steps stop at the ends of the integers.
+  spin.SetMinValue(0);
+  spin.SetMaxValue(0);
+  spin.SetText("2147483647");
+  Input::PressKey(VK_UP);
+  EXPECT_EQ(spin.Text(), "2147483647");
+  spin.SetText("-2147483648");
+  Input::PressKey(VK_DOWN);
+  EXPECT_EQ(spin.Text(), "-2147483648");
 }
 
 TEST_F(StandardControlsTest, MemoLinesWriteThroughToTheText) {
