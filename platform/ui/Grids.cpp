@@ -164,7 +164,11 @@ void TCustomGrid::Paint() {
   canvas.Brush().Style = bsSolid;
   canvas.Brush().Color = Color();
   canvas.FillRect(ClientRect());
+  // The cells' rectangles are laid out as the walk goes (CellRect would start over at
+  // every cell).
+  int top = 0;
   for (int r = 0; r < rowCount_; ++r) {
+    int left = 0;
     for (int c = 0; c < colCount_; ++c) {
       TGridDrawState state;
       bool fixed = c < fixedCols_ || r < fixedRows_;
@@ -173,12 +177,14 @@ void TCustomGrid::Paint() {
         state.Include(gdSelected);
         if (Focused()) state.Include(gdFocused);
       }
-      TRect rect = CellRect(c, r);
+      TRect rect = Bounds(left, top, ColWidths(c), RowHeights(r));
+      left += rect.Width() + 1;
       canvas.Brush().Style = bsSolid;
       canvas.Brush().Color = fixed ? clBtnFace : Color();
       canvas.Font().Assign(Font());
       DrawCell(c, r, rect, state);
     }
+    top += RowHeights(r) + 1;
   }
 }
 

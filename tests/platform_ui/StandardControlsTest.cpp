@@ -339,6 +339,14 @@ TEST_F(StandardControlsTest, GridsMoveTheirCurrentCellWithinTheNonFixedCells) {
   grid.SetRowCount(2);
   EXPECT_EQ(grid.Row(), 1);
   EXPECT_THROW(grid.Cells(1, 3), EListError);
+  // Cells are painted where CellRect says, whatever the widths and heights.
+  grid.SetColWidths(0, 30);
+  grid.SetRowHeights(0, 40);
+  grid.SetCells(2, 1, "y");
+  grid.Repaint();
+  const TCanvasOp* drawn = grid.Canvas().FindText("y");
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_EQ(drawn->Rect, grid.CellRect(2, 1));
 }
 
 }  // namespace
