@@ -40,7 +40,7 @@ TComponent::TComponent() = default;
 TComponent::~TComponent() {
   // Normally everything below has happened in Free(); a component deleted directly is
   // still taken out of its owner's list, so that the owner never holds a dead pointer.
-  while (!components_.empty()) components_.back()->Free();
+  while (!components_.empty()) FreeLast(components_);
   if (owner_ != nullptr) {
     auto& list = owner_->components_;
     for (auto it = list.begin(); it != list.end(); ++it) {
@@ -131,7 +131,23 @@ void TComponent::PrepareDestruction() {
   BeforeDestruction();
   ExpireLinks();
   DestroyDependents();
-  while (!components_.empty()) components_.back()->Free();
+  while (!components_.empty()) FreeLast(components_);
+}
+
+void TComponent::FreeLast(std::vector<TComponentPtr>& list) {
+  TComponent* last = list.back().get();
+  if (!last->freeing_) {
+    last->Free();
+    return;
+  }
+  // Already being freed further up the stack (a destruction handler freed its holder):
+  // calling Free again would change nothing and the loop would never end. The list lets go
+  // of it, and its own Free deletes it when it is done.
+  (void)list.back().release();
+  list.pop_back();
+  last->owner_ = nullptr;
+  last->unownedHeld_ = false;
+  last->orphaned_ = true;
 }
 
 void TComponent::DestroyDependents() {}
@@ -158,6 +174,8 @@ void TComponent::Free() {
   TComponentPtr self = Detach();
   if (self) {
     (void)self.release();
+    delete this;
+  } else if (orphaned_) {
     delete this;
   } else {
     // Held by a caller's TComponentPtr: the holder deletes it when it lets go.
@@ -214,7 +232,7 @@ std::vector<TComponent*> UnownedComponents() {
 }
 
 void FreeUnownedComponents() {
-  while (!Unowned().empty()) Unowned().back()->Free();
+  while (!Unowned().empty()) TComponent::FreeLast(Unowned());
 }
 
 }  // namespace krp

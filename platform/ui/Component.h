@@ -100,6 +100,10 @@ class TComponent : public TPersistent {
  private:
   friend struct TComponentDeleter;
   friend TComponent& AdoptUnowned(TComponentPtr component);
+  friend void FreeUnownedComponents();
+  // Frees the last component of a holder's list, or lets go of it when it is already being
+  // freed further up the stack (see the unit).
+  static void FreeLast(std::vector<TComponentPtr>& list);
   void PrepareDestruction();
   void SetDestroyingState();
   void SetLoadingState(bool loading);
@@ -110,6 +114,8 @@ class TComponent : public TPersistent {
   TComponent* owner_ = nullptr;
   bool unownedHeld_ = false;
   bool freeing_ = false;
+  // Let go of by its holder while it was being freed: its own Free deletes it.
+  bool orphaned_ = false;
   TComponentState state_;
   std::vector<TComponentPtr> components_;
 };

@@ -183,6 +183,21 @@ TEST_F(ObjectModelTest, AHandlerMayFreeTheObjectThatCalledIt) {
   EXPECT_FALSE(ref);
 }
 
+TEST_F(ObjectModelTest, ADestroyHandlerMayFreeTheOwnerOfItsForm) {
+  std::vector<std::string> probeLog;
+  auto& owner = Create<TForm>(nullptr);
+  auto& dialog = Create<TForm>(&owner);
+  Create<TProbe>(&owner, &probeLog).SetName("sibling");
+  ObjectRef<TForm> ownerRef(&owner);
+  ObjectRef<TForm> dialogRef(&dialog);
+  dialog.OnDestroy = [&owner](TObject*) { owner.Free(); };
+  dialog.Free();
+  EXPECT_FALSE(ownerRef);
+  EXPECT_FALSE(dialogRef);
+  EXPECT_EQ(probeLog, (std::vector<std::string>{"destroyed:sibling"}));
+  EXPECT_EQ(Screen().FormCount(), 0);
+}
+
 TEST_F(ObjectModelTest, LoadingDefersPropertyEffectsUntilEndLoading) {
   auto& form = Create<TForm>(nullptr);
   form.BeginLoading();
