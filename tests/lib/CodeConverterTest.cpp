@@ -49,7 +49,6 @@ class CodeConverterTest : public testing::UiTest {
   void TearDown() override {
     RemoveInvokeObserver(observer);
     UiTest::TearDown();
-    Dialogs().Reset();
   }
 
   // A form with a converter whose settings are given, and the scripted conversion object.

@@ -278,7 +278,8 @@ TEST_F(ControllerTest, WhatTheFormRaisesWhileShownIsReportedNotThrownIntoTheHost
   EXPECT_EQ(errors, std::vector<std::string>{"show failed"});
   EXPECT_EQ(controller.GetFormVisible(), HOST_TRUE);
   controller.SetFormVisible(0);
-  // A modal showing that fails never runs its loop: the host hears "cancelled".
+  // A failing show handler is reported; with no one to act in the loop the host hears
+  // "cancelled".
   EXPECT_EQ(controller.ShowFormModal(), Variant(static_cast<std::int32_t>(mrCancel)));
   EXPECT_EQ(errors.size(), 2u);
   EXPECT_EQ(controller.GetFormVisible(), HOST_FALSE);
