@@ -3,16 +3,25 @@
 #include "platform/ui/Forms.h"
 
 namespace krp {
-namespace {
 
-bool IsAccel(WPARAM typed, const AnsiString& caption) {
+bool IsAccel(WPARAM typed, std::string_view caption) {
   char accel = AcceleratorOf(caption);
   auto c = static_cast<char>(typed);
   if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return accel != 0 && accel == c;
 }
 
-}  // namespace
+TCheckBoxState ToggledState(TCheckBoxState state, bool allowGrayed) {
+  switch (state) {
+    case cbUnchecked:
+      return allowGrayed ? cbGrayed : cbChecked;
+    case cbChecked:
+      return cbUnchecked;
+    case cbGrayed:
+      return cbChecked;
+  }
+  return cbUnchecked;
+}
 
 // ---------------------------------------------------------------- TButtonControl
 
@@ -192,17 +201,7 @@ void TCustomCheckBox::SetAlignment(TAlignment value) {
 }
 
 void TCustomCheckBox::Toggle() {
-  switch (state_) {
-    case cbUnchecked:
-      SetState(allowGrayed_ ? cbGrayed : cbChecked);
-      break;
-    case cbChecked:
-      SetState(cbUnchecked);
-      break;
-    case cbGrayed:
-      SetState(cbChecked);
-      break;
-  }
+  SetState(ToggledState(state_, allowGrayed_));
 }
 
 void TCustomCheckBox::Click() {
@@ -301,7 +300,7 @@ void TRadioButton::SetChecked(bool value) {
   if (TWinControl* parent = Parent()) {
     for (int i = 0; i < parent->ControlCount(); ++i) {
       if (auto* sibling = dynamic_cast<TRadioButton*>(parent->Controls(i));
-          sibling != nullptr && sibling != this) {
+          sibling != nullptr && sibling != this && &sibling->RadioFamily() == &RadioFamily()) {
         sibling->SetChecked(false);
       }
     }

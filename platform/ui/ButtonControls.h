@@ -7,12 +7,17 @@
 //            a Cancel button by Escape, unless the focused control wants those keys.
 //   TCheckBox: writing Checked or State raises OnClick, as a user's click does (unless
 //            clicks are disabled); a click cycles unchecked, (grayed when AllowGrayed), checked.
-//   TRadioButton: writing Checked true unchecks the radio buttons beside it (same parent)
-//            and raises OnClick; a radio button that gets the focus by the keyboard (or
-//            SetFocus) becomes checked, as the platform's radio buttons do.
+//   TRadioButton: writing Checked true unchecks the radio buttons of its family beside it
+//            (same parent) and raises OnClick; a radio button that gets the focus by the
+//            keyboard (or SetFocus) becomes checked, as the platform's radio buttons do.
+#include <string_view>
+
 #include "platform/ui/Controls.h"
 
 namespace krp {
+
+// True when a character typed with Alt is the caption's accelerator letter (either case).
+bool IsAccel(WPARAM typed, std::string_view caption);
 
 class TButtonControl : public TWinControl {
   KRP_CLASS(TButtonControl, TWinControl)
@@ -67,6 +72,10 @@ class TButton : public TButtonControl {
 enum TCheckBoxState : std::uint8_t { cbUnchecked, cbChecked, cbGrayed };
 enum TLeftRight : std::uint8_t { lrLeftJustify = 0, lrRightJustify = 1 };
 
+// The state a click moves a check box to: unchecked -> grayed (when allowGrayed) or checked,
+// checked -> unchecked, grayed -> checked. Check boxes that draw themselves cycle the same way.
+TCheckBoxState ToggledState(TCheckBoxState state, bool allowGrayed);
+
 class TCustomCheckBox : public TButtonControl {
   KRP_CLASS(TCustomCheckBox, TButtonControl)
   TCustomCheckBox();
@@ -110,6 +119,10 @@ class TRadioButton : public TButtonControl {
   void WndProc(TMessage& message) override;
 
  protected:
+  // The family a checked button unchecks among its siblings: here the class itself. A
+  // subclass that answers its own class keeps its buttons apart from the platform's ones in
+  // the same parent; its own subclasses stay in its family.
+  virtual const TClassInfo& RadioFamily() const { return StaticClassInfo(); }
   void NativeClick() override { SetChecked(true); }
   void Paint() override;
 

@@ -175,10 +175,7 @@ void TCustomGroupBox::Paint() {
 void TCustomGroupBox::WndProc(TMessage& message) {
   if (message.Msg == CM_DIALOGCHAR) {
     // Alt and the caption's accelerator focus the first control inside.
-    char accel = AcceleratorOf(Caption());
-    auto typed = static_cast<char>(message.WParam);
-    if (typed >= 'a' && typed <= 'z') typed = static_cast<char>(typed - 'a' + 'A');
-    if (accel != 0 && accel == typed && CanFocus()) {
+    if (IsAccel(message.WParam, Caption()) && CanFocus()) {
       SelectFirst();
       message.Result = 1;
       return;
@@ -253,10 +250,20 @@ TCustomRadioGroup::~TCustomRadioGroup() {
   items_->OnChange = nullptr;
 }
 
-TGroupButton* TCustomRadioGroup::Buttons(int index) const {
+TRadioButton* TCustomRadioGroup::Buttons(int index) const {
   if (index < 0 || index >= ButtonCount())
     throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   return buttons_[static_cast<std::size_t>(index)];
+}
+
+TRadioButton& TCustomRadioGroup::CreateButton() {
+  return Create<TGroupButton>(this);
+}
+
+void TCustomRadioGroup::CheckItemButton(TRadioButton& button) {
+  button.SetClicksDisabled(true);
+  button.SetChecked(true);
+  button.SetClicksDisabled(false);
 }
 
 void TCustomRadioGroup::ItemsChanged(TObject*) {
@@ -267,13 +274,13 @@ void TCustomRadioGroup::ItemsChanged(TObject*) {
 
 void TCustomRadioGroup::Rebuild() {
   updating_ = true;
-  while (static_cast<int>(buttons_.size()) > items_->Count()) {
-    TGroupButton* b = buttons_.back();
+  while (ButtonCount() > items_->Count()) {
+    TRadioButton* b = buttons_.back();
     buttons_.pop_back();
     b->Free();
   }
-  while (static_cast<int>(buttons_.size()) < items_->Count()) {
-    auto& b = Create<TGroupButton>(this);
+  while (ButtonCount() < items_->Count()) {
+    TRadioButton& b = CreateButton();
     b.SetVisible(false);
     b.SetEnabled(Enabled());
     b.SetParentShowHint(false);
@@ -281,7 +288,7 @@ void TCustomRadioGroup::Rebuild() {
     buttons_.push_back(&b);
   }
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    TGroupButton* b = buttons_[i];
+    TRadioButton* b = buttons_[i];
     b->SetCaption(items_->Get(static_cast<int>(i)));
     b->SetClicksDisabled(true);
     b->SetChecked(static_cast<int>(i) == itemIndex_);
@@ -294,18 +301,17 @@ void TCustomRadioGroup::Rebuild() {
 
 void TCustomRadioGroup::ArrangeButtons() {
   if (buttons_.empty() || IsLoading()) return;
-  int count = static_cast<int>(buttons_.size());
-  int perColumn = (count + columns_ - 1) / columns_;
-  int buttonWidth = (Width() - 10) / columns_;
-  int textHeight = TextHeightOf(Font());
-  int freeHeight = Height() - textHeight - 5;
-  int buttonHeight = freeHeight / perColumn;
-  int topMargin = (freeHeight % perColumn) / 2 + textHeight + 1;
+  const int count = ButtonCount();
+  const int perColumn = (count + columns_ - 1) / columns_;
+  const int buttonWidth = (Width() - 10) / columns_;
+  const int textHeight = TextHeightOf(Font());
+  const int freeHeight = Height() - textHeight - 5;
+  const int buttonHeight = freeHeight / perColumn;
+  const int topMargin = (freeHeight % perColumn) / 2 + textHeight + 1;
   for (int i = 0; i < count; ++i) {
-    TGroupButton* b = buttons_[static_cast<std::size_t>(i)];
-    int column = i / perColumn;
-    b->SetBounds(column * buttonWidth + 8, (i % perColumn) * buttonHeight + topMargin, buttonWidth,
-                 buttonHeight);
+    TRadioButton* b = buttons_[static_cast<std::size_t>(i)];
+    b->SetBounds((i / perColumn) * buttonWidth + 8, (i % perColumn) * buttonHeight + topMargin,
+                 buttonWidth, buttonHeight);
     b->SetVisible(true);
   }
 }
@@ -315,18 +321,11 @@ void TCustomRadioGroup::SetItemIndex(int value) {
     itemIndex_ = value;
     return;
   }
-  value = std::clamp(value, -1, static_cast<int>(buttons_.size()) - 1);
+  value = std::clamp(value, -1, ButtonCount() - 1);
   if (value == itemIndex_) return;
-  if (itemIndex_ >= 0 && itemIndex_ < static_cast<int>(buttons_.size())) {
-    buttons_[static_cast<std::size_t>(itemIndex_)]->SetChecked(false);
-  }
+  if (itemIndex_ >= 0 && itemIndex_ < ButtonCount()) Buttons(itemIndex_)->SetChecked(false);
   itemIndex_ = value;
-  if (value >= 0) {
-    TGroupButton* b = buttons_[static_cast<std::size_t>(value)];
-    b->SetClicksDisabled(true);
-    b->SetChecked(true);
-    b->SetClicksDisabled(false);
-  }
+  if (value >= 0) CheckItemButton(*Buttons(value));
 }
 
 void TCustomRadioGroup::SetColumns(int value) {
@@ -337,7 +336,7 @@ void TCustomRadioGroup::SetColumns(int value) {
   Invalidate();
 }
 
-void TCustomRadioGroup::ButtonClicked(TGroupButton& button) {
+void TCustomRadioGroup::ButtonClicked(TRadioButton& button) {
   if (updating_) return;
   auto it = std::find(buttons_.begin(), buttons_.end(), &button);
   if (it == buttons_.end()) return;
@@ -347,8 +346,7 @@ void TCustomRadioGroup::ButtonClicked(TGroupButton& button) {
 
 void TCustomRadioGroup::Loaded() {
   inherited::Loaded();
-  int index = itemIndex_;
-  itemIndex_ = std::min(index, items_->Count() - 1);
+  itemIndex_ = std::min(itemIndex_, items_->Count() - 1);
   Rebuild();
 }
 
@@ -357,14 +355,25 @@ void TCustomRadioGroup::Resize() {
   ArrangeButtons();
 }
 
+// A button freed (or taken) from outside leaves the list, which never holds a dead button.
+void TCustomRadioGroup::Notification(TComponent& component, TOperation operation) {
+  inherited::Notification(component, operation);
+  if (operation != opRemove) return;
+  auto it = std::find(buttons_.begin(), buttons_.end(), &component);
+  if (it != buttons_.end()) buttons_.erase(it);
+}
+
 void TCustomRadioGroup::WndProc(TMessage& message) {
-  if (message.Msg == CM_ENABLEDCHANGED) {
-    for (TGroupButton* b : buttons_) b->SetEnabled(Enabled());
-  }
-  if (message.Msg == CM_FONTCHANGED) {
-    inherited::WndProc(message);
-    ArrangeButtons();
-    return;
+  switch (message.Msg) {
+    case CM_ENABLEDCHANGED:
+      for (TRadioButton* b : buttons_) b->SetEnabled(Enabled());
+      break;
+    case CM_FONTCHANGED:
+      inherited::WndProc(message);
+      ArrangeButtons();
+      return;
+    default:
+      break;
   }
   inherited::WndProc(message);
 }

@@ -80,6 +80,9 @@ class TGroupButton : public TRadioButton {
   void NativeClick() override;
 };
 
+// One radio button per line of Items, arranged in Columns inside the group box. The buttons
+// are not stored with a form: they are rebuilt whenever Items changes, and checking one while
+// rebuilding raises no click. A button freed from outside leaves the group.
 class TCustomRadioGroup : public TCustomGroupBox {
   KRP_CLASS(TCustomRadioGroup, TCustomGroupBox)
   TCustomRadioGroup();
@@ -88,17 +91,28 @@ class TCustomRadioGroup : public TCustomGroupBox {
   TStrings& Items() const { return *items_; }
   void SetItems(const TStrings& value) { items_->Assign(value); }
   int ItemIndex() const { return itemIndex_; }
-  // Limited to -1 .. the last item; checks the item's button without raising OnClick.
+  // Limited to -1 .. the last item; unchecks the old item's button and checks the new one's
+  // (CheckItemButton).
   void SetItemIndex(int value);
   int Columns() const { return columns_; }
   // Limited to 1 .. 16.
   void SetColumns(int value);
   int ButtonCount() const { return static_cast<int>(buttons_.size()); }
-  TGroupButton* Buttons(int index) const;
+  // Raises EListError for an index outside 0 .. ButtonCount-1.
+  TRadioButton* Buttons(int index) const;
 
  protected:
+  // Makes the button of a new item, owned by the group; the group parents and places it.
+  // TGroupButton here.
+  virtual TRadioButton& CreateButton();
+  // Checks the button of a newly written ItemIndex: here without raising OnClick.
+  virtual void CheckItemButton(TRadioButton& button);
+  // A button the user picked becomes the ItemIndex, and the group raises OnClick (not while
+  // the buttons are rebuilt).
+  void ButtonClicked(TRadioButton& button);
   void Loaded() override;
   void Resize() override;
+  void Notification(TComponent& component, TOperation operation) override;
   void WndProc(TMessage& message) override;
 
  private:
@@ -106,10 +120,9 @@ class TCustomRadioGroup : public TCustomGroupBox {
   void ItemsChanged(TObject* sender);
   void Rebuild();
   void ArrangeButtons();
-  void ButtonClicked(TGroupButton& button);
 
   std::unique_ptr<TStringList> items_;
-  std::vector<TGroupButton*> buttons_;
+  std::vector<TRadioButton*> buttons_;
   int itemIndex_ = -1;
   int columns_ = 1;
   bool updating_ = false;

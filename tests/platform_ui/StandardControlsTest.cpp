@@ -181,6 +181,22 @@ TEST_F(StandardControlsTest, RadioGroupsMakeAButtonPerItem) {
   EXPECT_FALSE(group.Buttons(0)->Enabled());
 }
 
+TEST_F(StandardControlsTest, ARadioGroupForgetsAButtonFreedFromOutside) {
+  auto& group = Add<TRadioGroup>();
+  group.Items().SetCommaText("a,b,c");
+  TRadioButton* last = group.Buttons(2);
+  group.Buttons(1)->Free();
+  ASSERT_EQ(group.ButtonCount(), 2);
+  EXPECT_EQ(group.Buttons(1), last);
+  group.SetColumns(2);  // arranges what is left
+  EXPECT_EQ(last->Left(), group.Buttons(0)->Left() + (group.Width() - 10) / 2);
+  group.SetItemIndex(1);
+  EXPECT_TRUE(last->Checked());
+  group.Items().SetCommaText("x,y,z");  // rebuilt from the items
+  ASSERT_EQ(group.ButtonCount(), 3);
+  EXPECT_EQ(group.Buttons(2)->Caption(), "z");
+}
+
 TEST_F(StandardControlsTest, SpeedButtonsInAGroupStayDown) {
   auto& a = Add<TSpeedButton>();
   auto& b = Add<TSpeedButton>();
