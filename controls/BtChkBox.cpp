@@ -90,13 +90,6 @@ void LoadBitmapResource(TBitmap& bitmap, std::string_view name) {
   bitmap.Dormant();
 }
 
-bool IsAccelerator(WPARAM typed, const AnsiString& caption) {
-  char accel = AcceleratorOf(caption);
-  auto c = static_cast<char>(typed);
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return accel != 0 && accel == c;
-}
-
 }  // namespace
 
 KRP_DEFINE_COMPONENT(TBitCheckBox, [](auto& p) {
@@ -210,18 +203,9 @@ void TBitCheckBox::SetState(TCheckBoxState value) {
   Invalidate();
 }
 
+// The platform's cycle, through this box's own SetState, which raises no OnClick.
 void TBitCheckBox::Toggle() {
-  switch (state_) {
-    case cbUnchecked:
-      SetState(allowGrayed_ ? cbGrayed : cbChecked);
-      break;
-    case cbChecked:
-      SetState(cbUnchecked);
-      break;
-    case cbGrayed:
-      SetState(cbChecked);
-      break;
-  }
+  SetState(ToggledState(state_, allowGrayed_));
 }
 
 void TBitCheckBox::Click() {
@@ -239,7 +223,7 @@ void TBitCheckBox::KeyPress(char& key) {
 void TBitCheckBox::WndProc(TMessage& message) {
   switch (message.Msg) {
     case CM_DIALOGCHAR:
-      if (IsAccelerator(message.WParam, Caption()) && Enabled() && CanFocus()) {
+      if (IsAccel(message.WParam, Caption()) && Enabled() && CanFocus()) {
         SetFocus();
         if (Focused()) Toggle();
         message.Result = 1;

@@ -5,16 +5,6 @@
 #include "platform/ui/Application.h"
 
 namespace krp {
-namespace {
-
-bool IsAccelerator(WPARAM typed, const AnsiString& caption) {
-  char accel = AcceleratorOf(caption);
-  auto c = static_cast<char>(typed);
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return accel != 0 && accel == c;
-}
-
-}  // namespace
 
 int CaptionIndent(int fontSize) {
   struct Step {
@@ -33,94 +23,16 @@ int CaptionIndent(int fontSize) {
 
 // ---------------------------------------------------------------- TKvRadioButton
 
+// Published as the platform's radio button, and with ParentCtl3D.
 KRP_DEFINE_COMPONENT(TKvRadioButton, [](auto& p) {
-  p.Ordinal("Alignment", "TLeftRight", &TKvRadioButton::Alignment, &TKvRadioButton::SetAlignment);
-  p.Text("Caption", &TKvRadioButton::Caption, &TKvRadioButton::SetCaption);
-  p.Boolean("Checked", &TKvRadioButton::Checked, &TKvRadioButton::SetChecked);
-  p.Ordinal("Color", "TColor", &TKvRadioButton::Color, &TKvRadioButton::SetColor);
-  p.Boolean("Ctl3D", &TKvRadioButton::Ctl3D, &TKvRadioButton::SetCtl3D);
-  p.Boolean("Enabled", &TKvRadioButton::Enabled, &TKvRadioButton::SetEnabled);
-  p.Object("Font", &TKvRadioButton::Font, &TKvRadioButton::SetFont);
-  p.Boolean("ParentColor", &TKvRadioButton::ParentColor, &TKvRadioButton::SetParentColor);
   p.Boolean("ParentCtl3D", &TKvRadioButton::ParentCtl3D, &TKvRadioButton::SetParentCtl3D);
-  p.Boolean("ParentFont", &TKvRadioButton::ParentFont, &TKvRadioButton::SetParentFont);
-  p.Boolean("ParentShowHint", &TKvRadioButton::ParentShowHint, &TKvRadioButton::SetParentShowHint);
-  p.Object("PopupMenu", &TKvRadioButton::PopupMenu, &TKvRadioButton::SetPopupMenu);
-  p.Boolean("ShowHint", &TKvRadioButton::ShowHint, &TKvRadioButton::SetShowHint);
-  p.Integer("TabOrder", &TKvRadioButton::TabOrder, &TKvRadioButton::SetTabOrder);
-  p.Boolean("TabStop", &TKvRadioButton::TabStop, &TKvRadioButton::SetTabStop);
-  p.Boolean("Visible", &TKvRadioButton::Visible, &TKvRadioButton::SetVisible);
-  p.Event("OnClick", &TKvRadioButton::OnClick);
-  p.Event("OnDblClick", &TKvRadioButton::OnDblClick);
-  p.Event("OnEnter", &TKvRadioButton::OnEnter);
-  p.Event("OnExit", &TKvRadioButton::OnExit);
-  p.Event("OnKeyDown", &TKvRadioButton::OnKeyDown);
-  p.Event("OnKeyPress", &TKvRadioButton::OnKeyPress);
-  p.Event("OnKeyUp", &TKvRadioButton::OnKeyUp);
-  p.Event("OnMouseDown", &TKvRadioButton::OnMouseDown);
-  p.Event("OnMouseMove", &TKvRadioButton::OnMouseMove);
-  p.Event("OnMouseUp", &TKvRadioButton::OnMouseUp);
 })
 
-TKvRadioButton::TKvRadioButton() {
-  SetBounds(0, 0, 113, 17);
-  SetTabStop(false);
-}
-
-void TKvRadioButton::SetChecked(bool value) {
-  if (checked_ == value) return;
-  checked_ = value;
-  SetTabStop(value);
-  Invalidate();
-  if (!value) return;
-  if (TWinControl* parent = Parent()) {
-    for (int i = 0; i < parent->ControlCount(); ++i) {
-      if (auto* sibling = dynamic_cast<TKvRadioButton*>(parent->Controls(i));
-          sibling != nullptr && sibling != this) {
-        sibling->SetChecked(false);
-      }
-    }
-  }
-  if (!ClicksDisabled()) Click();
-}
-
-void TKvRadioButton::SetAlignment(TAlignment value) {
-  if (alignment_ == value) return;
-  alignment_ = value;
-  Invalidate();
-}
-
-void TKvRadioButton::WndProc(TMessage& message) {
-  switch (message.Msg) {
-    case WM_SETFOCUS: {
-      ObjectRef<TKvRadioButton> self(this);
-      inherited::WndProc(message);
-      // Focus that does not come from a mouse press checks the button.
-      if (self && !checked_ && !ControlState().Contains(csLButtonDown) && !pressed_ && Focused())
-        NativeClick();
-      return;
-    }
-    case CM_DIALOGCHAR:
-      if (IsAccelerator(message.WParam, Caption()) && CanFocus()) {
-        SetFocus();
-        message.Result = 1;
-      }
-      return;
-    case WM_LBUTTONDBLCLK: {
-      ObjectRef<TKvRadioButton> self(this);
-      inherited::WndProc(message);
-      if (self) DblClick();
-      return;
-    }
-    default:
-      break;
-  }
-  inherited::WndProc(message);
-}
+TKvRadioButton::TKvRadioButton() = default;
 
 void TKvRadioButton::Paint() {
-  PaintMarkAndCaption(true, checked_, false, alignment_);
-  if (alignment_ != taRightJustify) return;
+  inherited::Paint();
+  if (Alignment() != taRightJustify) return;
   TCanvas& canvas = Canvas();
   const int indent = CaptionIndent(Font().Size());
   canvas.Pen().Color = Color();

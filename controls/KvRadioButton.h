@@ -1,11 +1,12 @@
 #pragma once
 // Radio buttons that paint their caption again themselves after the platform has painted
 // them, so that a Chinese caption appears in the control's own font, and in the font colour
-// even when the button is disabled, on every client. Otherwise a TKvRadioButton behaves as
-// the platform's radio button: a click checks it, a double click raises OnDblClick, the
+// even when the button is disabled, on every client. Otherwise a TKvRadioButton is the
+// platform's radio button: a click checks it, a double click raises OnDblClick, the
 // accelerator focuses it, and focus that does not come from the mouse checks it. Writing
 // Checked true sets its tab stop, unchecks every other TKvRadioButton beside it (same
-// parent) and raises OnClick unless clicks are disabled; writing false clears the tab stop.
+// parent) and only those, and raises OnClick unless clicks are disabled; writing false
+// clears the tab stop.
 //
 // TKvGroupButton is the button a TKvRadioGroup makes for each of its items.
 #include "platform/ui/ButtonControls.h"
@@ -16,26 +17,14 @@ namespace krp {
 // the width of the platform's mark at that size. The module's check boxes use it too.
 int CaptionIndent(int fontSize);
 
-class TKvRadioButton : public TButtonControl {
-  KRP_CLASS(TKvRadioButton, TButtonControl)
+class TKvRadioButton : public TRadioButton {
+  KRP_CLASS(TKvRadioButton, TRadioButton)
   TKvRadioButton();
 
-  bool Checked() const { return checked_; }
-  virtual void SetChecked(bool value);
-  // taRightJustify (the default): the caption right of the mark.
-  TAlignment Alignment() const { return alignment_; }
-  void SetAlignment(TAlignment value);
-
-  unsigned DlgCode() const override { return DLGC_BUTTON | DLGC_RADIOBUTTON; }
-  void WndProc(TMessage& message) override;
-
  protected:
-  void NativeClick() override { SetChecked(true); }
+  // Its own family: checking it leaves the platform's radio buttons beside it alone.
+  const TClassInfo& RadioFamily() const override { return StaticClassInfo(); }
   void Paint() override;
-
- private:
-  bool checked_ = false;
-  TAlignment alignment_ = taRightJustify;
 };
 
 // A group's button: it hands its key-down and key-press events on to the group as well. A

@@ -61,6 +61,35 @@ TEST_F(KvRadioTest, CheckingAButtonUnchecksItsSiblingsAndRaisesOnClick) {
   EXPECT_EQ(log.Joined(), "a b b b-double");
 }
 
+TEST_F(KvRadioTest, CheckingAButtonLeavesThePlatformsRadioButtonsBesideItAlone) {
+  auto& panel = Add<TPanel>();
+  auto& kv = Add<TKvRadioButton>(&panel);
+  auto& otherKv = Add<TKvRadioButton>(&panel);
+  auto& plain = Add<TRadioButton>(&panel);
+  auto& otherPlain = Add<TRadioButton>(&panel);
+  plain.SetChecked(true);
+  kv.SetChecked(true);
+  EXPECT_TRUE(plain.Checked());
+  otherKv.SetChecked(true);
+  EXPECT_FALSE(kv.Checked());
+  EXPECT_TRUE(plain.Checked());
+  otherPlain.SetChecked(true);
+  EXPECT_FALSE(plain.Checked());
+  EXPECT_TRUE(otherKv.Checked());
+  // A group's buttons are of the module's family: they uncheck a module button beside them,
+  // not a platform one.
+  auto& group = Add<TKvRadioGroup>();
+  group.Items().SetCommaText("A,B");
+  auto& loose = Add<TKvRadioButton>(&group);
+  auto& foreign = Add<TRadioButton>(&group);
+  loose.SetChecked(true);
+  foreign.SetChecked(true);
+  group.SetItemIndex(1);
+  EXPECT_FALSE(loose.Checked());
+  EXPECT_TRUE(foreign.Checked());
+  EXPECT_TRUE(group.Buttons(1)->Checked());
+}
+
 TEST_F(KvRadioTest, TheCaptionIsPaintedAgainAtTheIndentInTheFontColour) {
   auto& button = Add<TKvRadioButton>();
   button.SetCaption("Queue");
