@@ -40,22 +40,6 @@ const char* ButtonName(TMsgDlgBtn button) {
   return "";
 }
 
-const char* KindName(TMsgDlgType type) {
-  switch (type) {
-    case mtWarning:
-      return "warning";
-    case mtError:
-      return "error";
-    case mtInformation:
-      return "information";
-    case mtConfirmation:
-      return "confirmation";
-    case mtCustom:
-      return "custom";
-  }
-  return "custom";
-}
-
 // The answer as the button it stands for; modal results and message box IDs share their
 // numbers for every button a dialog can have.
 std::optional<TMsgDlgBtn> ButtonOfAnswer(int answer) {
@@ -103,7 +87,7 @@ EventLine DialogEvent(const TDialogRecord& record, int answer) {
   for (TMsgDlgBtn button : DialogButtons(record)) buttons.push_back(ButtonName(button));
   EventLine line("dialog");
   line.Text("caption", AnsiToUtf8(record.Caption))
-      .Text("kind", KindName(record.Type))
+      .Text("kind", MsgDlgTypeName(record.Type))
       .Text("text", AnsiToUtf8(record.Text))
       .Texts("buttons", buttons);
   if (std::optional<TMsgDlgBtn> button = ButtonOfAnswer(answer)) {

@@ -22,17 +22,6 @@ const char* const kHostUsage =
 
 namespace {
 
-// Digits only, as many as asked: "2026" for 4.
-bool Digits(std::string_view text, std::size_t at, std::size_t count, int& value) {
-  if (at + count > text.size()) return false;
-  value = 0;
-  for (std::size_t i = at; i < at + count; ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    value = value * 10 + (text[i] - '0');
-  }
-  return true;
-}
-
 int ParseCodePage(const std::string& word) {
   int codePage = 0;
   auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), codePage);
@@ -44,20 +33,6 @@ int ParseCodePage(const std::string& word) {
 }
 
 }  // namespace
-
-std::optional<TDateTime> ParseMoment(std::string_view text) {
-  // YYYY-MM-DD hh:mm:ss
-  int year, month, day, hour, minute, second;
-  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
-      text[16] != ':')
-    return std::nullopt;
-  if (!Digits(text, 0, 4, year) || !Digits(text, 5, 2, month) || !Digits(text, 8, 2, day) ||
-      !Digits(text, 11, 2, hour) || !Digits(text, 14, 2, minute) || !Digits(text, 17, 2, second))
-    return std::nullopt;
-  if (year < 1 || !IsValidDate(year, month, day) || hour > 23 || minute > 59 || second > 59)
-    return std::nullopt;
-  return EncodeDateTime(DateParts{year, month, day, hour, minute, second, 0});
-}
 
 HostOptions ParseHostOptions(const std::vector<std::string>& args) {
   HostOptions options;

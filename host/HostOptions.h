@@ -33,9 +33,6 @@ class EHostUsage : public std::runtime_error {
 // The words after the program name. Raises EHostUsage.
 HostOptions ParseHostOptions(const std::vector<std::string>& args);
 
-// "YYYY-MM-DD hh:mm:ss", exactly, of a moment that exists.
-std::optional<TDateTime> ParseMoment(std::string_view text);
-
 // The module a host loads when none is named: "KRPQ07C.so" in the folder of the running
 // executable (a path in the process ANSI code page).
 std::string DefaultModulePath();

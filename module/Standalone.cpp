@@ -50,18 +50,6 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-std::optional<TDateTime> ParseMoment(const std::string& text) {
-  DateParts parts;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &parts.Year, &parts.Month, &parts.Day,
-                  &parts.Hour, &parts.Minute, &parts.Second, &tail) != 6)
-    return std::nullopt;
-  if (!IsValidDate(parts.Year, parts.Month, parts.Day) || parts.Hour > 23 || parts.Minute > 59 ||
-      parts.Second > 59)
-    return std::nullopt;
-  return EncodeDateTime(parts);
-}
-
 Options ParseOptions(const std::vector<std::string>& words) {
   Options options;
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -97,25 +85,11 @@ std::string Text(const AnsiString& bytes) {
   return JsonQuote(AnsiToUtf8(bytes));
 }
 
-const char* KindName(TMsgDlgType type) {
-  switch (type) {
-    case mtWarning:
-      return "warning";
-    case mtError:
-      return "error";
-    case mtInformation:
-      return "information";
-    case mtConfirmation:
-      return "confirmation";
-    default:
-      return "custom";
-  }
-}
-
 void ReportDialogs() {
   Dialogs().Responder = [](const TDialogRecord& dialog) -> std::optional<int> {
     WriteLine(std::string("{\"event\":\"dialog\",\"caption\":") + Text(dialog.Caption) +
-              ",\"kind\":\"" + KindName(dialog.Type) + "\",\"text\":" + Text(dialog.Text) + "}");
+              ",\"kind\":\"" + MsgDlgTypeName(dialog.Type) + "\",\"text\":" + Text(dialog.Text) +
+              "}");
     return std::nullopt;
   };
 }

@@ -298,4 +298,20 @@ int MessageBox(const AnsiString& text, const AnsiString& caption, unsigned flags
   return Dialogs().Answer(std::move(record));
 }
 
+const char* MsgDlgTypeName(TMsgDlgType type) {
+  switch (type) {
+    case mtWarning:
+      return "warning";
+    case mtError:
+      return "error";
+    case mtInformation:
+      return "information";
+    case mtConfirmation:
+      return "confirmation";
+    case mtCustom:
+      return "custom";
+  }
+  return "custom";
+}
+
 }  // namespace krp

@@ -42,6 +42,10 @@ enum TMsgDlgBtn : std::uint8_t {
   mbHelp
 };
 using TMsgDlgButtons = TSet<TMsgDlgBtn>;
+
+// "warning", "error", "information", "confirmation" or "custom": how hosts and tools
+// name a dialog's kind when they report it.
+const char* MsgDlgTypeName(TMsgDlgType type);
 inline constexpr TMsgDlgButtons mbYesNoCancel{mbYes, mbNo, mbCancel};
 inline constexpr TMsgDlgButtons mbOKCancel{mbOK, mbCancel};
 inline constexpr TMsgDlgButtons mbAbortRetryIgnore{mbAbort, mbRetry, mbIgnore};

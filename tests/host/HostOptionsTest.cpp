@@ -76,16 +76,6 @@ TEST(HostOptions, BadCommandLinesSayWhatIsWrong) {
   }
 }
 
-TEST(HostOptions, MomentsAreExactAndReal) {
-  auto leapDay = ParseMoment("2024-02-29 23:59:59");
-  ASSERT_TRUE(leapDay.has_value());
-  EXPECT_EQ(DecodeDateTime(*leapDay), (DateParts{2024, 2, 29, 23, 59, 59, 0}));
-  for (const char* bad : {"", "2024-02-29 23:59:59 ", "0000-01-01 00:00:00", "2024-13-01 00:00:00",
-                          "2024-01-01 00:60:00", "2024-01-01 +1:00:00"}) {
-    EXPECT_FALSE(ParseMoment(bad).has_value()) << bad;
-  }
-}
-
 TEST(HostOptions, TheDefaultModuleSitsBesideTheRunningProgram) {
   auto beside = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "KRPQ07C.so";
   EXPECT_EQ(DefaultModulePath(), beside.string());
