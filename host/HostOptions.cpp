@@ -1,9 +1,11 @@
 #include "host/HostOptions.h"
 
 #include <charconv>
+#include <filesystem>
 
 #include "platform/CodePage.h"
 #include "platform/FileNames.h"
+#include "platform/FileSystem.h"
 #include "platform/SystemInfo.h"
 
 namespace krp::host {
@@ -83,7 +85,17 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
 }
 
 std::string DefaultModulePath() {
-  return IncludeTrailingPathDelimiter(ExtractFilePath(GetExeFileName())) + "KRPQ07C.so";
+  const std::string folder = IncludeTrailingPathDelimiter(ExtractFilePath(GetExeFileName()));
+  const std::string beside = folder + "KRPQ07C.so";
+  if (FileExists(beside)) return beside;
+  // Installed, programs and modules have folders of their own; the build tells how they lie.
+  return folder + KRP_MODULE_FOLDER_FROM_PROGRAMS "/KRPQ07C.so";
+}
+
+std::string FromCurrentFolder(const std::string& utf8) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(utf8), error);
+  return error ? utf8 : absolute.string();
 }
 
 }  // namespace krp::host

@@ -24,6 +24,7 @@
 #include "partners/Partners.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "platform/DynLib.h"
 #include "platform/FileNames.h"
 #include "platform/Registry.h"
 #include "platform/SystemInfo.h"
@@ -106,6 +107,9 @@ std::string StateJson(const TfrmBaseGene& form) {
 }
 
 int Run(const Options& options) {
+  // Installed, the picture store the form's buttons load by name sits with the module.
+  SetDllDirectory(IncludeTrailingPathDelimiter(ExtractFilePath(GetExeFileName())) +
+                  KRP_MODULE_FOLDER_FROM_PROGRAMS);
   SetACP(options.Acp);
   if (options.Now) FixClock(*options.Now);
   if (!options.Registry.empty()) {
