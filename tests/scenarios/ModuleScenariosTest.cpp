@@ -213,6 +213,40 @@ TEST_F(ModuleScenarioTest, ModuleAndRegistryPathsMayBeRelativeToTheCurrentFolder
                                       Result("SetParams", "0"), kDestroyed, kExit}));
 }
 
+TEST_F(ModuleScenarioTest, PicturesShowTheFormThePageChosenOrOneControl) {
+  Outcome outcome = RunProgram(KRP_HOST_EXE, {"-"},
+                               "controller\n" + kParams +
+                                   "show\n"
+                                   "picture form.svg\n"
+                                   "page 1\n"
+                                   "picture system.svg\n"
+                                   "picture date.svg edPrintDate\n"
+                                   "picture nowhere/x.svg\n"
+                                   "picture\n",
+                               dir_);
+  EXPECT_EQ(outcome.ExitCode, 1) << outcome.Err;
+  auto picture = [](const std::string& file, const std::string& control, int width, int height) {
+    return R"({"event":"picture","file":")" + file + R"(","control":")" + control +
+           R"(","width":)" + std::to_string(width) + R"(,"height":)" + std::to_string(height) + "}";
+  };
+  EXPECT_EQ(
+      outcome.Out,
+      (std::vector<std::string>{
+          kController, kCreated, Result("SetParams", "0"), kShown, kVisibility,
+          picture("form.svg", "frmKRPQ07", 627, 512), picture("system.svg", "frmKRPQ07", 627, 512),
+          picture("date.svg", "edPrintDate", 120, 24),
+          R"({"event":"error","line":8,"message":"cannot write the picture nowhere/x.svg"})",
+          R"({"event":"error","line":9,"message":"usage: picture FILE.svg [CONTROL]"})", kExit}));
+  // The system page's print date shows on its picture only; its caption on both.
+  const std::string form = ReadFile(dir_ / "form.svg"), system = ReadFile(dir_ / "system.svg");
+  EXPECT_EQ(form.rfind("<?xml", 0), 0u);
+  EXPECT_NE(form.find(">" + kTitle + "</title>"), std::string::npos);
+  EXPECT_NE(system.find(">" + kTitle + "</title>"), std::string::npos);
+  EXPECT_EQ(form.find(">製表日期</text>"), std::string::npos);
+  EXPECT_NE(system.find(">製表日期</text>"), std::string::npos);
+  EXPECT_NE(ReadFile(dir_ / "date.svg").find(R"(data-name="edPrintDate")"), std::string::npos);
+}
+
 TEST_F(ModuleScenarioTest, FormInfoAndHostCallsAnswerAsTheControllerSays) {
   const std::string noInfo =
       R"({"event":"result","op":"GetFormInfo","value":-1,"info":{"empty":true}})";
