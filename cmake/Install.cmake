@@ -11,6 +11,8 @@ file(RELATIVE_PATH _krp_programs_to_libraries ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_FULL_LIBDIR})
 file(RELATIVE_PATH _krp_modules_to_libraries ${CMAKE_INSTALL_PREFIX}/${KRP_MODULE_INSTALL_DIR}
      ${CMAKE_INSTALL_FULL_LIBDIR})
+string(REGEX REPLACE "/$" "" _krp_programs_to_libraries "${_krp_programs_to_libraries}")
+string(REGEX REPLACE "/$" "" _krp_modules_to_libraries "${_krp_modules_to_libraries}")
 set(_krp_programs krpq07-host KRPQ07CT)
 if(TARGET krpq07-server)
   list(APPEND _krp_programs krpq07-server)

@@ -13,7 +13,8 @@ namespace krp::host {
 const char* const kHostUsage =
     "usage: krpq07-host [--module PATH] [--registry FILE.reg] [--data FILE.sqlite]\n"
     "                   [--acp CODEPAGE] [--now \"YYYY-MM-DD hh:mm:ss\"] [--trace] [SCRIPT | -]\n"
-    "  --module PATH    the module to load (default: KRPQ07C.so beside krpq07-host)\n"
+    "  --module PATH    the module to load (default: KRPQ07C.so beside krpq07-host, or\n"
+    "                   where the installed package keeps it)\n"
     "  --registry FILE  the registry script to read (default: the host's folder as an\n"
     "                   installation with nothing configured)\n"
     "  --data FILE      the partners' database (default: a fresh one in memory)\n"
