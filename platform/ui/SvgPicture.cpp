@@ -268,18 +268,10 @@ class SvgWriter {
     const int width = form.Width(), height = form.Height();
     canvas.Brush().Color = clBtnFace;
     canvas.FillRect(Bounds(0, 0, width, height));
-    auto edge = [&](const TRect& r, TColor topLeft, TColor bottomRight) {
-      canvas.Pen().Color = topLeft;
-      canvas.MoveTo(r.Left, r.Bottom - 1);
-      canvas.LineTo(r.Left, r.Top);
-      canvas.LineTo(r.Right - 1, r.Top);
-      canvas.Pen().Color = bottomRight;
-      canvas.LineTo(r.Right - 1, r.Bottom - 1);
-      canvas.LineTo(r.Left - 1, r.Bottom - 1);
-    };
     if (border > 0) {
-      edge(Bounds(0, 0, width, height), cl3DLight, cl3DDkShadow);
-      edge(Bounds(1, 1, width - 2, height - 2), clBtnHighlight, clBtnShadow);
+      TRect frame = Bounds(0, 0, width, height);
+      Frame3D(canvas, frame, cl3DLight, cl3DDkShadow, 1);
+      Frame3D(canvas, frame, clBtnHighlight, clBtnShadow, 1);
     }
     const int caption = captionBottom - border - 1;
     if (caption <= 0) return Replay(canvas);
@@ -295,7 +287,8 @@ class SvgWriter {
         TRect r = Bounds(right - size - 2, bar.Top + 2, size + 2, size);
         canvas.Brush().Color = clBtnFace;
         canvas.FillRect(r);
-        edge(r, clBtnHighlight, cl3DDkShadow);
+        TRect face = r;
+        Frame3D(canvas, face, clBtnHighlight, cl3DDkShadow, 1);
         canvas.Pen().Color = enabled ? clBtnText : clGrayText;
         const int cx = r.Left + r.Width() / 2, cy = r.Top + r.Height() / 2;
         switch (glyph) {

@@ -25,6 +25,15 @@ class SvgPictureTest : public testing::UiTest {
     EXPECT_NE(root, nullptr) << error;
     return root;
   }
+  // A control of the form, on parent, with its name and caption (or text).
+  template <class T>
+  static T& Place(TForm& form, TWinControl& parent, const char* name, const AnsiString& caption) {
+    auto& control = Create<T>(&form);
+    control.SetName(name);
+    control.SetParent(&parent);
+    control.SetCaption(caption);
+    return control;
+  }
   static const SvgElement* Group(const SvgElement& root, const std::string& name) {
     const SvgElement* found = nullptr;
     root.Walk([&](const SvgElement& e) {
@@ -87,30 +96,17 @@ TEST_F(SvgPictureTest, AFormIsDrawnWithItsFrameAndEachVisibleControlAtItsPlace) 
   form.SetName("frmTest");
   form.SetBounds(100, 50, 400, 300);
   form.SetCaption(Big5("測試<表>"));
-  auto& panel = Create<TPanel>(&form);
-  panel.SetName("pnlBox");
-  panel.SetParent(&form);
+  auto& panel = Place<TPanel>(form, form, "pnlBox", "");
   panel.SetBounds(10, 20, 200, 100);
-  panel.SetCaption("");
-  auto& label = Create<TLabel>(&form);
-  label.SetName("lblBegin");
-  label.SetParent(&panel);
+  auto& label = Place<TLabel>(form, panel, "lblBegin", Big5("起&A"));
   label.SetLeft(5);
   label.SetTop(6);
   label.Font().SetName(Big5("細明體"));
   label.Font().SetHeight(-16);
   label.Font().SetCharset(CHINESEBIG5_CHARSET);
-  label.SetCaption(Big5("起&A"));
-  auto& edit = Create<TEdit>(&form);
-  edit.SetName("edName");
-  edit.SetParent(&form);
+  auto& edit = Place<TEdit>(form, form, "edName", "a<b&c \"d\"");
   edit.SetBounds(10, 130, 120, 24);
-  edit.SetText("a<b&c \"d\"");
-  auto& hidden = Create<TPanel>(&form);
-  hidden.SetName("pnlHidden");
-  hidden.SetParent(&form);
-  hidden.SetCaption("unseen");
-  hidden.Hide();
+  Place<TPanel>(form, form, "pnlHidden", "unseen").Hide();
 
   auto root = Picture(form);
   ASSERT_NE(root, nullptr);
@@ -168,14 +164,10 @@ TEST_F(SvgPictureTest, AFormIsDrawnWithItsFrameAndEachVisibleControlAtItsPlace) 
 
 TEST_F(SvgPictureTest, TextsOfOtherCharacterSetsAndBitmapsWithTheirTransparentColour) {
   auto& form = ShownForm();
-  auto& label = Create<TLabel>(&form);
-  label.SetParent(&form);
+  auto& label = Place<TLabel>(form, form, "lblGb", AnsiString("\xBC\xF2\xCC\xE5", 4));  // 简体
   label.Font().SetName(AnsiString("\xCB\xCE\xCC\xE5", 4));  // 宋体 in GB
   label.Font().SetCharset(GB2312_CHARSET);
-  label.SetCaption(AnsiString("\xBC\xF2\xCC\xE5", 4));  // 简体
-  auto& box = Create<TPictureBox>(&form);
-  box.SetName("boxPicture");
-  box.SetParent(&form);
+  auto& box = Place<TPictureBox>(form, form, "boxPicture", "");
   box.SetBounds(0, 40, 20, 20);
   box.Picture.LoadFromPixmap(
       "3 2 3\n"
