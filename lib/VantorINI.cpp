@@ -33,7 +33,9 @@ AnsiString Quoted(std::string_view text) {
 // Why the installation cannot be found, told where the registry says it.
 void WarnNoKey() {
   AnsiString sources;
-  for (const auto& source : RegistrySources()) sources += (sources.empty() ? "" : "; ") + source;
+  for (const auto& source : RegistrySources()) {
+    if (!source.empty()) sources += (sources.empty() ? "" : "; ") + source;
+  }
   ReportConfigWarning(sources, 0,
                       "the registry has no key HKEY_LOCAL_MACHINE\\" + AnsiString(kVantorKey) +
                           ", which names the installation: nothing is configured");
