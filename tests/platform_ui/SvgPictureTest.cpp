@@ -180,7 +180,8 @@ TEST_F(SvgPictureTest, TextsOfOtherCharacterSetsAndBitmapsWithTheirTransparentCo
 
   auto root = ParseSvg(ControlToSvg(form), nullptr);
   ASSERT_NE(root, nullptr);
-  const PlacedText* simplified = FindText(testing::PlacedTexts(*root), "简体");
+  const std::vector<PlacedText> texts = testing::PlacedTexts(*root);
+  const PlacedText* simplified = FindText(texts, "简体");
   ASSERT_NE(simplified, nullptr);
   EXPECT_EQ(simplified->Element->Attr("font-family"), "'宋体', 'AR PL UMing CN', serif");
 
