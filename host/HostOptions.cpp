@@ -1,9 +1,11 @@
 #include "host/HostOptions.h"
 
 #include <charconv>
+#include <filesystem>
 
 #include "platform/CodePage.h"
 #include "platform/FileNames.h"
+#include "platform/FileSystem.h"
 #include "platform/SystemInfo.h"
 
 namespace krp::host {
@@ -11,7 +13,8 @@ namespace krp::host {
 const char* const kHostUsage =
     "usage: krpq07-host [--module PATH] [--registry FILE.reg] [--data FILE.sqlite]\n"
     "                   [--acp CODEPAGE] [--now \"YYYY-MM-DD hh:mm:ss\"] [--trace] [SCRIPT | -]\n"
-    "  --module PATH    the module to load (default: KRPQ07C.so beside krpq07-host)\n"
+    "  --module PATH    the module to load (default: KRPQ07C.so beside krpq07-host, or\n"
+    "                   where the installed package keeps it)\n"
     "  --registry FILE  the registry script to read (default: the host's folder as an\n"
     "                   installation with nothing configured)\n"
     "  --data FILE      the partners' database (default: a fresh one in memory)\n"
@@ -83,7 +86,17 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
 }
 
 std::string DefaultModulePath() {
-  return IncludeTrailingPathDelimiter(ExtractFilePath(GetExeFileName())) + "KRPQ07C.so";
+  const std::string folder = IncludeTrailingPathDelimiter(ExtractFilePath(GetExeFileName()));
+  const std::string beside = folder + "KRPQ07C.so";
+  if (FileExists(beside)) return beside;
+  // Installed, programs and modules have folders of their own; the build tells how they lie.
+  return folder + KRP_MODULE_FOLDER_FROM_PROGRAMS "/KRPQ07C.so";
+}
+
+std::string FromCurrentFolder(const std::string& utf8) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(utf8), error);
+  return error ? utf8 : absolute.string();
 }
 
 }  // namespace krp::host

@@ -34,8 +34,14 @@ class EHostUsage : public std::runtime_error {
 HostOptions ParseHostOptions(const std::vector<std::string>& args);
 
 // The module a host loads when none is named: "KRPQ07C.so" in the folder of the running
-// executable (a path in the process ANSI code page).
+// executable, or where the installed package keeps it when it is not there (a path in the
+// process ANSI code page).
 std::string DefaultModulePath();
+
+// A path of the command line (UTF-8) as an absolute path of this machine: a relative path
+// starts from the current folder, as for every program (a bare module name too, which the
+// library search would otherwise look for beside the host first).
+std::string FromCurrentFolder(const std::string& utf8);
 
 extern const char* const kHostUsage;
 

@@ -16,6 +16,7 @@
 #include "host/HostToolkit.h"
 #include "host/ScriptStream.h"
 #include "host/ScriptedAnswers.h"
+#include "host/WarningEvents.h"
 #include "lib/VantorINI.h"
 #include "partners/Partners.h"
 #include "platform/Clock.h"
@@ -46,9 +47,12 @@ class PartnersRegistration {
 };
 
 GetControllerFunc LoadModule(const HostOptions& options) {
-  std::string path =
-      options.Module.empty() ? DefaultModulePath() : Utf8ToAnsi(options.Module, GetACP());
+  std::string path = options.Module.empty()
+                         ? DefaultModulePath()
+                         : Utf8ToAnsi(FromCurrentFolder(options.Module), GetACP());
   std::string shown = AnsiToUtf8(path);
+  // The libraries the module loads by name (its picture store) sit beside it.
+  SetDllDirectory(ExtractFileDir(path));
   // The module stays loaded until the process ends: its start-up registers classes in the
   // shared platform library's process-wide tables, which must not outlive its code.
   HMODULE module = LoadLibrary(path);
@@ -63,9 +67,10 @@ GetControllerFunc LoadModule(const HostOptions& options) {
 int RunHost(const HostOptions& options) {
   SetACP(options.Acp);
   if (options.Now) FixClock(*options.Now);
+  WarningEvents warnings;
   if (!options.Registry.empty()) {
     std::string error;
-    if (!LoadRegistryFile(Utf8ToAnsi(options.Registry, GetACP()), &error))
+    if (!LoadRegistryFile(Utf8ToAnsi(FromCurrentFolder(options.Registry), GetACP()), &error))
       throw SetupError("cannot read the registry " + options.Registry + ": " + error);
   } else {
     // The program's own folder as an installation with nothing configured: every
@@ -90,6 +95,7 @@ int RunHost(const HostOptions& options) {
   GetControllerFunc getController = LoadModule(options);
 
   EventWriter events(stdout);
+  warnings.Start(events);
   CallTracer tracer(events, options.Trace);
   HostEnvironment environment;
   environment.GetController = getController;

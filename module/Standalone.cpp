@@ -6,9 +6,11 @@
 //   KRPQ07CT [--registry FILE.reg] [--data FILE.sqlite] [--acp CODEPAGE]
 //            [--now "YYYY-MM-DD hh:mm:ss"]
 //
-// Events: {"event":"dialog",...} for every message the form shows (answered with its
-// default button), {"event":"started","state":{...}} with the form's state after its
-// start, {"event":"shown","caption":...,"focused":...}, {"event":"closed"}, and last
+// Events: {"event":"warning","file":...,"line":...,"reason":...} for a configuration line
+// skipped or a setting looked for in vain, {"event":"dialog",...} for every message the
+// form shows (answered with its default button), {"event":"started","state":{...}} with the form's
+// state after its start, {"event":"shown","caption":...,"focused":...}, {"event":"closed"}, and
+// last
 // {"event":"exit","ResultCode":...,"ResultValue":...}. Exit status 0 when the form
 // started and was shown, 1 when it closed itself while starting, 2 for a wrong command
 // line or a run that cannot start.
@@ -24,6 +26,8 @@
 #include "partners/Partners.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "platform/ConfigWarnings.h"
+#include "platform/DynLib.h"
 #include "platform/FileNames.h"
 #include "platform/Registry.h"
 #include "platform/SystemInfo.h"
@@ -106,8 +110,15 @@ std::string StateJson(const TfrmBaseGene& form) {
 }
 
 int Run(const Options& options) {
+  // Installed, the picture store the form's buttons load by name sits with the module.
+  SetDllDirectory(IncludeTrailingPathDelimiter(ExtractFilePath(GetExeFileName())) +
+                  KRP_MODULE_FOLDER_FROM_PROGRAMS);
   SetACP(options.Acp);
   if (options.Now) FixClock(*options.Now);
+  ScopedConfigWarningHandler warnings([](const TConfigWarning& warning) {
+    WriteLine("{\"event\":\"warning\",\"file\":" + Text(warning.File) + ",\"line\":" +
+              std::to_string(warning.Line) + ",\"reason\":" + Text(warning.Reason) + "}");
+  });
   if (!options.Registry.empty()) {
     std::string error;
     if (!LoadRegistryFile(Utf8ToAnsi(options.Registry, GetACP()), &error))

@@ -161,13 +161,19 @@ std::optional<std::string> FindCaseless(const std::string& folder, const std::st
   return best;
 }
 
+// climbRoot: the root is a folder inside the file system (the current one), so ".." may
+// leave it; a drive's or share's folder is the top of what the path can reach.
 std::optional<std::string> ResolveOnDisk(std::string root, std::string_view rest,
-                                         bool trailingSeparator) {
+                                         bool trailingSeparator, bool climbRoot = false) {
   std::vector<std::string> resolved;
   for (auto& part : SplitComponents(rest)) {
     if (part == ".") continue;
     if (part == "..") {
-      if (!resolved.empty()) resolved.pop_back();
+      if (!resolved.empty()) {
+        resolved.pop_back();
+      } else if (climbRoot) {
+        root = std::filesystem::path(root).parent_path().string();
+      }
       continue;
     }
     resolved.push_back(AnsiToUtf8(part));
@@ -289,8 +295,7 @@ std::optional<std::string> MapPath(std::string_view path) {
     root = *folder;
     rest = path.substr(1);
   } else {
-    root = CurrentDirectory();
-    rest = path;
+    return ResolveOnDisk(CurrentDirectory(), path, trailing, true);
   }
   return ResolveOnDisk(std::move(root), rest, trailing);
 }

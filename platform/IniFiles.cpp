@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/CodePage.h"
+#include "platform/ConfigWarnings.h"
 #include "platform/FileSystem.h"
 #include "platform/SysUtils.h"
 #include "platform/TextCase.h"
@@ -114,18 +115,39 @@ Line Parse(std::string_view raw) {
   return line;
 }
 
+// Why no read can ever see the line, or null for a line that counts (or is blank or a
+// comment).
+const char* SkipReason(const Line& line, bool inSection) {
+  if (line.Type != Line::Entry || (!line.Name.empty() && line.Name.front() == ';')) return nullptr;
+  if (!line.Value) {
+    return !line.Name.empty() && line.Name.front() == '['
+               ? "a section without its closing \"]\""
+               : "neither a section, a key (no \"=\") nor a comment";
+  }
+  if (line.Name.empty()) return "a key without a name";
+  if (!inSection) return "a key before the first section";
+  return nullptr;
+}
+
 Profile Load(std::string_view fileName) {
   Profile profile;
   std::string bytes;
   if (!ReadFileBytes(fileName, bytes)) return profile;
   bytes = AsAnsi(std::move(bytes));
   std::size_t start = 0;
+  bool inSection = false;
   while (start < bytes.size()) {
     std::size_t end = bytes.find('\n', start);
     if (end == std::string::npos) end = bytes.size();
     std::string raw = bytes.substr(start, end - start);
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    profile.Lines.push_back(Parse(raw));
+    Line line = Parse(raw);
+    inSection = inSection || line.Type == Line::Section;
+    if (const char* skipped = SkipReason(line, inSection)) {
+      ReportConfigWarning(fileName, static_cast<int>(profile.Lines.size()) + 1,
+                          "skipped: " + std::string(skipped) + ": " + std::string(TrimSpace(raw)));
+    }
+    profile.Lines.push_back(std::move(line));
     profile.Raw.push_back(std::move(raw));
     start = end + 1;
   }
@@ -198,8 +220,19 @@ bool TIniFile::SectionExists(std::string_view section) const {
   return profile.FindSection(section, begin, end);
 }
 
+int TIniFile::SectionLine(std::string_view section) const {
+  Profile profile = Load(fileName_);
+  std::size_t begin = 0, end = 0;
+  return profile.FindSection(section, begin, end) ? static_cast<int>(begin) : 0;
+}
+
 bool TIniFile::ValueExists(std::string_view section, std::string_view ident) const {
-  return Load(fileName_).FindEntry(section, ident) != nullptr;
+  return KeyLine(section, ident) != 0;
+}
+
+int TIniFile::KeyLine(std::string_view section, std::string_view ident) const {
+  std::size_t index = 0;
+  return Load(fileName_).FindEntry(section, ident, &index) ? static_cast<int>(index) + 1 : 0;
 }
 
 void TIniFile::WriteString(std::string_view section, std::string_view ident,

@@ -7,7 +7,9 @@
 //   (less any trailing blanks); only the first section of a name and the first entry of
 //   a key count;
 // - a section's keys come in file order, duplicates included; comment lines (";") and
-//   lines without "=" are not keys.
+//   lines without "=" are not keys. Lines no read can see (neither a section, a key nor a
+//   comment; a key without a name or before the first section) are reported as
+//   configuration warnings (ConfigWarnings.h) naming the file, the line and why.
 // The file is named as FileSystem.h maps names; its text is bytes in the process ANSI
 // code page (a UTF-8 or UTF-16 file with a byte-order mark is converted to it). The file
 // is read anew by every call, so a change made meanwhile is seen, as on the platform.
@@ -45,7 +47,11 @@ class TIniFile {
   // duplicate key shows the first entry's value).
   std::vector<AnsiString> ReadSectionValues(std::string_view section) const;
   bool SectionExists(std::string_view section) const;
+  // The 1-based line of the section's header, 0 when there is no such section.
+  int SectionLine(std::string_view section) const;
   bool ValueExists(std::string_view section, std::string_view ident) const;
+  // The 1-based line of the key's entry that reads see, 0 when there is none.
+  int KeyLine(std::string_view section, std::string_view ident) const;
 
   // Replaces the key's first entry, or adds it at the end of its section (the section at
   // the end of the file); creates the file. Raises EIniFileException when it cannot write.

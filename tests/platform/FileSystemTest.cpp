@@ -74,8 +74,14 @@ TEST_F(FileSystemTest, RelativePathsStartFromTheCurrentFolder) {
   auto previous = std::filesystem::current_path();
   std::filesystem::current_path(temp.Path());
   auto mapped = MapPath("app\\LOG");
+  // ".." climbs above the current folder, as it does in any relative path of this machine
+  // (a drive's folder, by contrast, is the top that a Windows path can reach).
+  std::filesystem::current_path(temp / "App/Log");
+  auto climbed = MapPath("../../app/log/alert.log");
   std::filesystem::current_path(previous);
   EXPECT_EQ(mapped, temp / "App/Log");
+  EXPECT_EQ(climbed, temp / "App/Log/Alert.log");
+  EXPECT_EQ(MapPath("D:\\..\\..\\app"), temp / "App");
 }
 
 // 許 (B3 5C) and 功 (A5 5C) end in the byte of "\": splitting byte-wise would look for a

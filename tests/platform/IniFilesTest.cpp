@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/CodePage.h"
+#include "platform/ConfigWarnings.h"
 #include "platform/FileSystem.h"
 #include "tests/platform/TempFolder.h"
 
@@ -146,6 +147,39 @@ TEST_F(IniFilesTest, WritingReplacesTheFirstEntryOrAddsOne) {
   TIniFile fresh("D:\\App\\Fresh.ini");
   fresh.WriteInteger("S", "N", 7);
   EXPECT_EQ(fresh.ReadInteger("S", "N", 0), 7);
+}
+
+TEST_F(IniFilesTest, LinesNoReadCanSeeAreToldOnce) {
+  std::vector<TConfigWarning> told;
+  ScopedConfigWarningHandler handler([&](const TConfigWarning& w) { told.push_back(w); });
+  TIniFile ini =
+      Ini("Early=1\r\n"              // 1
+          "; comment\r\n"            // 2
+          "[Server Information\r\n"  // 3
+          "ComputerName=host\r\n"    // 4
+          "just words\r\n"           // 5
+          "=orphan\r\n"              // 6
+          "[CodePage]\r\n"           // 7
+          "UICodePage=936\r\n");     // 8
+  EXPECT_EQ(ini.ReadString("CodePage", "UICodePage", ""), "936");
+  EXPECT_EQ(ini.ReadString("Server Information", "ComputerName", "none"), "none");
+  const std::vector<std::pair<int, std::string>> expected = {
+      {1, "a key before the first section: Early=1"},
+      {3, "a section without its closing \"]\": [Server Information"},
+      {4, "a key before the first section: ComputerName=host"},
+      {5, "neither a section, a key (no \"=\") nor a comment: just words"},
+      {6, "a key without a name: =orphan"},
+  };
+  ASSERT_EQ(told.size(), expected.size());
+  for (std::size_t i = 0; i < told.size(); ++i) {
+    EXPECT_EQ(told[i].File, "D:\\APP\\vantorc.INI");
+    EXPECT_EQ(told[i].Line, expected[i].first);
+    EXPECT_EQ(told[i].Reason, "skipped: " + expected[i].second);
+  }
+  EXPECT_EQ(ini.SectionLine("codepage"), 7);
+  EXPECT_EQ(ini.SectionLine("Server Information"), 0);
+  EXPECT_EQ(ini.KeyLine("CodePage", "uicodepage"), 8);
+  EXPECT_EQ(ini.KeyLine("CodePage", "DBCodePage"), 0);
 }
 
 }  // namespace

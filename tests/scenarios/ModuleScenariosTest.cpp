@@ -133,17 +133,118 @@ TEST_F(ModuleScenarioTest, ARemoteAddressWithNothingListeningCannotConnect) {
       "[Server Information]\r\nComputerName=127.0.0.2\r\n"
       "ServerPort=" +
       std::to_string(UnusedPort()) + "\r\n");
+  // Keys the section leaves out are told, with the value that holds instead.
+  const std::string ini = (dir_ / "inst/VantorC.ini").string();
+  auto noKey = [&](const std::string& key, const std::string& holds) {
+    return R"({"event":"warning","file":")" + ini +
+           R"(","line":1,"reason":"the section [Server Information] has no key \")" + key +
+           R"(\": )" + holds + R"( holds"})";
+  };
   Outcome outcome = Host("controller\n" + kParams + "freed\n", {"--registry", remote});
   EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
   EXPECT_EQ(outcome.Out,
-            (std::vector<std::string>{
-                kController, kCreated, ErrorDialog(kTitle, "無法連接報表伺服器, 程式即將關閉!"),
-                Result("SetParams", "-1"), kDestroyed, Result("FormFreed", "true"), kExit}));
+            (std::vector<std::string>{kController, noKey("SupportCallBack", R"(\"0\")"), kCreated,
+                                      ErrorDialog(kTitle, "無法連接報表伺服器, 程式即將關閉!"),
+                                      Result("SetParams", "-1"), kDestroyed,
+                                      Result("FormFreed", "true"), kExit}));
   // The same configuration naming the local address reaches the server in-process.
   std::string local = InstallationWith("[Server Information]\r\nComputerName=127.0.0.1\r\n");
   outcome = Host("controller\n" + kParams, {"--registry", local});
   EXPECT_EQ(outcome.Out,
-            (std::vector<std::string>{kController, kCreated, Result("SetParams", "0"), kExit}));
+            (std::vector<std::string>{kController, noKey("SupportCallBack", R"(\"0\")"),
+                                      noKey("ServerPort", "211"), kCreated,
+                                      Result("SetParams", "0"), kExit}));
+}
+
+std::string Warning(const std::string& file, int line, const std::string& reason) {
+  return R"({"event":"warning","file":")" + file + R"(","line":)" + std::to_string(line) +
+         R"(,"reason":")" + reason + R"("})";
+}
+
+TEST_F(ModuleScenarioTest, AConfigurationThatCannotWorkSaysWhyBeforeTheModulesMessage) {
+  // A misnamed folder value, and a line the registry editor would not take.
+  std::string registry = WriteFile("vantor.reg",
+                                   "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\TAV\\Vantor]\r\n"
+                                   "\"ClientPth\"=\"/srv/krp/\"\r\nProfileType=0\r\n");
+  Outcome outcome = Host("controller\n" + kParams, {"--registry", registry});
+  EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+  ASSERT_GE(outcome.Out.size(), 4u);
+  EXPECT_EQ(outcome.Out[0],
+            Warning(registry, 5, "skipped: neither a key, a value nor a comment: ProfileType=0"));
+  EXPECT_EQ(outcome.Out[1], kController);
+  EXPECT_EQ(
+      outcome.Out[2],
+      Warning(registry, 3,
+              R"(the key HKEY_LOCAL_MACHINE\\Software\\TAV\\Vantor has no value \"ClientPath\", )"
+              R"(the installation folder (it has \"ClientPth\"): nothing is configured)"));
+  EXPECT_EQ(outcome.Out[3], kCreated);
+  EXPECT_EQ(outcome.Out[4], ErrorDialog(kTitle, "無法連接報表伺服器, 程式即將關閉!"));
+
+  // A section line without its "]": the keys under it belong to no section, so the
+  // defaults hold (the local server), and both lines are told.
+  std::string broken = InstallationWith("[Server Information\r\nComputerName=127.0.0.2\r\n");
+  const std::string ini = (dir_ / "inst/VantorC.ini").string();
+  outcome = Host("controller\n" + kParams, {"--registry", broken});
+  EXPECT_EQ(
+      outcome.Out,
+      (std::vector<std::string>{
+          kController,
+          Warning(ini, 1, R"(skipped: a section without its closing \"]\": [Server Information)"),
+          Warning(ini, 2, "skipped: a key before the first section: ComputerName=127.0.0.2"),
+          kCreated, Result("SetParams", "0"), kExit}));
+}
+
+TEST_F(ModuleScenarioTest, ModuleAndRegistryPathsMayBeRelativeToTheCurrentFolder) {
+  // The copy's name gives another program id, so its refusal shows that the copy was loaded.
+  fs::create_directories(dir_ / "mods");
+  fs::create_directories(dir_ / "work");
+  fs::copy_file(KRP_MODULE, dir_ / "mods/XYZQ07C.so");
+  WriteFile("vantor.reg",
+            "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\TAV\\Vantor]\r\n"
+            "\"ClientPath\"=\"" +
+                dir_.string() + "/\"\r\n");
+  Outcome outcome = RunProgram(
+      KRP_HOST_EXE, {"--module", "../mods/XYZQ07C.so", "--registry", "../vantor.reg", "-"},
+      "controller\n" + kParams, dir_ / "work");
+  EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+  EXPECT_EQ(outcome.Out,
+            (std::vector<std::string>{kController, kCreated,
+                                      ErrorDialog("[測試公司]", "此程式不屬於本系統, 無法執行!"),
+                                      Result("SetParams", "0"), kDestroyed, kExit}));
+}
+
+TEST_F(ModuleScenarioTest, PicturesShowTheFormThePageChosenOrOneControl) {
+  Outcome outcome = RunProgram(KRP_HOST_EXE, {"-"},
+                               "controller\n" + kParams +
+                                   "show\n"
+                                   "picture form.svg\n"
+                                   "page 1\n"
+                                   "picture system.svg\n"
+                                   "picture date.svg edPrintDate\n"
+                                   "picture nowhere/x.svg\n"
+                                   "picture\n",
+                               dir_);
+  EXPECT_EQ(outcome.ExitCode, 1) << outcome.Err;
+  auto picture = [](const std::string& file, const std::string& control, int width, int height) {
+    return R"({"event":"picture","file":")" + file + R"(","control":")" + control +
+           R"(","width":)" + std::to_string(width) + R"(,"height":)" + std::to_string(height) + "}";
+  };
+  EXPECT_EQ(
+      outcome.Out,
+      (std::vector<std::string>{
+          kController, kCreated, Result("SetParams", "0"), kShown, kVisibility,
+          picture("form.svg", "frmKRPQ07", 627, 512), picture("system.svg", "frmKRPQ07", 627, 512),
+          picture("date.svg", "edPrintDate", 120, 24),
+          R"({"event":"error","line":8,"message":"cannot write the picture nowhere/x.svg"})",
+          R"({"event":"error","line":9,"message":"usage: picture FILE.svg [CONTROL]"})", kExit}));
+  // The system page's print date shows on its picture only; its caption on both.
+  const std::string form = ReadFile(dir_ / "form.svg"), system = ReadFile(dir_ / "system.svg");
+  EXPECT_EQ(form.rfind("<?xml", 0), 0u);
+  EXPECT_NE(form.find(">" + kTitle + "</title>"), std::string::npos);
+  EXPECT_NE(system.find(">" + kTitle + "</title>"), std::string::npos);
+  EXPECT_EQ(form.find(">製表日期</text>"), std::string::npos);
+  EXPECT_NE(system.find(">製表日期</text>"), std::string::npos);
+  EXPECT_NE(ReadFile(dir_ / "date.svg").find(R"(data-name="edPrintDate")"), std::string::npos);
 }
 
 TEST_F(ModuleScenarioTest, FormInfoAndHostCallsAnswerAsTheControllerSays) {
