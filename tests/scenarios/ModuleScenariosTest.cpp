@@ -180,7 +180,7 @@ TEST_F(ModuleScenarioTest, TheUserActsOnTheRealForm) {
           R"({"event":"state","name":"SystemPageArranged","value":false})",
           R"({"event":"state","name":"SystemPageArranged","value":true})",
           R"({"event":"property","control":"pgOption","name":"ActivePage","value":"tsOption2"})",
-          R"({"event":"property","control":"edPrintDate","name":"Text","value":"20260102"})",
+          R"({"event":"property","control":"edPrintDate","name":"Text","value":"2026/01/02"})",
           R"({"event":"state","name":"ProgramID","value":"KRPQ07"})", kHidden, kDestroyed, kExit}));
 }
 
