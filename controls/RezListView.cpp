@@ -1,7 +1,13 @@
 #include "controls/RezListView.h"
 
 #include <algorithm>
+#include <array>
+#include <deque>
 #include <exception>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
 
 #include "platform/SysUtils.h"
 #include "platform/TextCase.h"
@@ -46,6 +52,48 @@ bool Covers(TCheckDuplicate known, TCheckDuplicate wanted) {
 }
 
 }  // namespace
+
+// The compare rule over rows of the list and rows about to be added, with the collation key
+// of each text taken once: placing thousands of rows compares keys, never converts texts.
+class TRezListView::RowOrder {
+ public:
+  struct Row {
+    mutable const TListItem* Item = nullptr;          // the row in the list, once it is there
+    const std::vector<AnsiString>* Values = nullptr;  // the values of a row being added
+    std::size_t Serial = 0;                           // rows that compare equal keep this order
+    mutable std::array<std::optional<std::string>, 3> Keys;
+    mutable std::optional<AnsiString> UpperCaption;
+
+    AnsiString Text(int column) const {
+      return Values != nullptr ? ValueText(*Values, column) : CellText(*Item, column);
+    }
+  };
+
+  RowOrder(int sortColumn, bool ascending) : columns_{sortColumn, 0, 1}, ascending_(ascending) {}
+
+  int Compare(const Row& a, const Row& b) const {
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+      if (i > 0 && columns_[i] == columns_[0]) continue;
+      const int result = Sign(Key(a, i).compare(Key(b, i)));
+      if (result != 0) return ascending_ ? result : -result;
+    }
+    return 0;
+  }
+  bool Less(const Row& a, const Row& b) const {
+    const int result = Compare(a, b);
+    return result != 0 ? result < 0 : a.Serial < b.Serial;
+  }
+
+ private:
+  const std::string& Key(const Row& row, std::size_t i) const {
+    std::optional<std::string>& key = row.Keys[i];
+    if (!key) key = AnsiCompareTextKey(row.Text(columns_[i]));
+    return *key;
+  }
+
+  std::array<int, 3> columns_;
+  bool ascending_;
+};
 
 // Marks the list's own changes to its rows, which keep the figures up to date themselves.
 class TRezListView::OwnChange {
@@ -149,6 +197,137 @@ int TRezListView::SortedPosition(std::span<const AnsiString> values) const {
     }
   }
   return low;
+}
+
+bool TRezListView::AddItems(std::span<const std::vector<AnsiString>> rows) {
+  if (!sorted_) {
+    // Appended rows meet only their predecessor: one at a time costs the same for each.
+    bool all = true;
+    for (const std::vector<AnsiString>& values : rows) all = AddItem(values) && all;
+    return all;
+  }
+  try {
+    return AddSortedItems(rows);
+  } catch (const std::exception&) {
+    RowsChangedElsewhere(true);
+    return false;
+  }
+}
+
+bool TRezListView::AddSortedItems(std::span<const std::vector<AnsiString>> rows) {
+  bool all = true;
+  int last = -1;
+  for (const std::vector<AnsiString>& values : rows) {
+    if (values.empty()) all = false;
+    last = std::max(last, static_cast<int>(values.size()) - 1);
+  }
+  if (last < 0) return all;
+  while (Columns().Count() <= last) {
+    TListColumn& column = Columns().Add();
+    column.SetCaption("Data" + IntToStr(Columns().Count()));
+  }
+  if (!figuresValid_) RebuildFigures();
+  if (!orderValid_) SortRows();
+
+  // The rows are placed in an ordered model of the list first, one after the other as
+  // AddItem places them (after the rows that compare equal, the same neighbours dropped);
+  // the list itself is changed once, at the end.
+  using Row = RowOrder::Row;
+  const RowOrder order(sortColumn_, sortAscending_);
+  auto less = [&order](const Row* a, const Row* b) { return order.Less(*a, *b); };
+  std::deque<Row> entries;
+  std::set<const Row*, decltype(less)> placed(less);
+  const int before = Items().Count();
+  for (int i = 0; i < before; ++i) {
+    entries.push_back(Row{&Items()[i], nullptr, static_cast<std::size_t>(i), {}, {}});
+    placed.insert(placed.end(), &entries.back());
+  }
+  auto same = [this](const Row* a, const Row* b) {
+    const AnsiString captionA = a->Text(0);
+    const AnsiString captionB = b->Text(0);
+    if (captionA == captionB) return true;
+    if (checkDuplicate_ != cd_CaseInsensitive) return false;
+    if (!a->UpperCaption) a->UpperCaption = AnsiUpperCase(captionA);
+    if (!b->UpperCaption) b->UpperCaption = AnsiUpperCase(captionB);
+    return *a->UpperCaption == *b->UpperCaption;
+  };
+  bool duplicateFree =
+      checkDuplicate_ == cd_None || before <= 1 || Covers(duplicateFreeUnder_, checkDuplicate_);
+  const int oldEven = before == 0 ? 0 : evenCount_;
+  int even = oldEven;
+  std::size_t serial = static_cast<std::size_t>(before);
+  for (const std::vector<AnsiString>& values : rows) {
+    if (values.empty()) continue;
+    entries.push_back(Row{nullptr, &values, serial++, {}, {}});
+    const auto at = placed.insert(&entries.back()).first;
+    even = std::max(even, static_cast<int>(values.size()) - 1);
+    if (checkDuplicate_ == cd_None) continue;
+    if (!duplicateFree) {
+      // Rows never checked before: the whole list is checked once, the first of each run of
+      // equal captions staying.
+      for (auto it = std::next(placed.begin()); it != placed.end();) {
+        it = same(*std::prev(it), *it) ? placed.erase(it) : std::next(it);
+      }
+      duplicateFree = true;
+    } else if (at != placed.begin() && same(*std::prev(at), *at)) {
+      placed.erase(at);
+    } else if (const auto next = std::next(at); next != placed.end() && same(*at, *next)) {
+      placed.erase(next);
+    }
+  }
+
+  {
+    OwnChange own(*this);
+    for (const Row* row : placed) {
+      if (row->Item != nullptr) continue;
+      TListItem& item = Items().Add();
+      item.SetCaption((*row->Values)[0]);
+      TStrings& sub = item.SubItems();
+      sub.BeginUpdate();
+      for (std::size_t i = 1; i < row->Values->size(); ++i) sub.Add((*row->Values)[i]);
+      while (sub.Count() < even) sub.Add(AnsiString());
+      sub.EndUpdate();
+      row->Item = &item;
+    }
+    if (even > oldEven) {
+      for (int i = 0; i < Items().Count(); ++i) {
+        TStrings& sub = Items()[i].SubItems();
+        if (sub.Count() >= even) continue;
+        sub.BeginUpdate();
+        while (sub.Count() < even) sub.Add(AnsiString());
+        sub.EndUpdate();
+      }
+    }
+  }
+  evenCount_ = even;
+  bool refused = false;
+  for (const Row& row : entries) {
+    if (row.Values == nullptr || row.Item == nullptr) continue;
+    CountRow(*row.Item, +1);
+    refused = refused || row.Item->Caption() != (*row.Values)[0];
+  }
+
+  // Every row to its place at once; the old rows a duplicate displaced go last, and out.
+  std::unordered_map<const TListItem*, std::size_t> rank;
+  rank.reserve(placed.size());
+  for (const Row* row : placed) rank.emplace(row->Item, rank.size());
+  auto rankOf = [&rank](const TListItem* item) {
+    const auto found = rank.find(item);
+    return found != rank.end() ? found->second : rank.size();
+  };
+  CustomSort(
+      [&rankOf](TListItem* a, TListItem* b, LPARAM) {
+        const std::size_t x = rankOf(a), y = rankOf(b);
+        return (x > y) - (x < y);
+      },
+      0);
+  while (Items().Count() > static_cast<int>(placed.size())) DeleteRow(Items().Count() - 1);
+  orderValid_ = true;
+  duplicateFreeUnder_ = checkDuplicate_;
+  // A change handler that refused a caption leaves rows that are not where they were put.
+  if (refused) RowsChangedElsewhere(true);
+  if (columnsAutoSize_) SizeColumns();
+  return all;
 }
 
 // ---------------------------------------------------------------- figures
@@ -293,7 +472,14 @@ int TRezListView::CompareRows(const TListItem& a, const TListItem& b) const {
 }
 
 void TRezListView::SortRows() {
-  CustomSort([this](TListItem* a, TListItem* b, LPARAM) { return CompareRows(*a, *b); }, 0);
+  // Each row's texts are keyed once, not at every comparison.
+  const RowOrder order(sortColumn_, sortAscending_);
+  std::unordered_map<const TListItem*, RowOrder::Row> rows;
+  rows.reserve(static_cast<std::size_t>(Items().Count()));
+  for (int i = 0; i < Items().Count(); ++i)
+    rows.emplace(&Items()[i], RowOrder::Row{&Items()[i], nullptr, 0, {}, {}});
+  CustomSort(
+      [&](TListItem* a, TListItem* b, LPARAM) { return order.Compare(rows.at(a), rows.at(b)); }, 0);
   orderValid_ = true;
   // Sorting can bring equal captions together.
   if (Items().Count() > 1) duplicateFreeUnder_ = cd_None;

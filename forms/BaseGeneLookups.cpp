@@ -106,19 +106,18 @@ void TfrmBaseGene::PanelF2Lookup(TWinControl* control, const AnsiString& program
   if (control == &panel->ListBox()) {
     CallF2Window(programID, conditionID, params, text, true, versionText, result);
     if (!result.IsArray()) return;
-    TRezListView& list = panel->ListBox();
-    // The panel and its list may go while rows are added (a handler of the list's change
-    // events); nothing is added after that.
-    ObjectRef<TRezListView> alive(&list);
-    for (int i = result.LowBound(); i <= result.HighBound() && alive; ++i) {
+    // The rows go in together: a lookup of thousands of rows is an ordinary one.
+    std::vector<std::vector<AnsiString>> rows;
+    rows.reserve(result.ElementCount());
+    for (int i = result.LowBound(); i <= result.HighBound(); ++i) {
       const Variant& row = result[i];
       if (panel->UseDiscard()) {
-        list.AddItem({JoinWithDiscard(*panel, row)});
+        rows.push_back({JoinWithDiscard(*panel, row)});
       } else if (row.IsArray()) {
-        const std::vector<AnsiString> texts = RowTexts(row);
-        list.AddItem(texts);
+        rows.push_back(RowTexts(row));
       }
     }
+    panel->ListBox().AddItems(rows);
     return;
   }
   if (control != &panel->edBegin() && control != &panel->edFinal()) return;

@@ -1,6 +1,7 @@
 // The selection panel's value list: rows kept even, columns added and sized by the "W" rule,
 // duplicate captions removed, the compare rule and its tie-breaks, the focus-first click,
-// and the incremental bookkeeping checked against the plain rules on random work.
+// and the incremental bookkeeping (rows added one at a time or a lookup's rows at once)
+// checked against the plain rules on random work.
 #include <algorithm>
 #include <random>
 #include <stdexcept>
@@ -321,12 +322,22 @@ TEST_F(RezListViewTest, RandomWorkGivesTheResultsOfThePlainRules) {
     for (int step = 0; step < 1000; ++step) {
       std::size_t op = pick(100);
       std::string what;
-      if (op < 70) {
+      if (op < 60) {
         Row values(1 + pick(4));
         for (AnsiString& v : values) v = pool[pick(pool.size())];
         what = "add";
         plain.Add(values);
         ASSERT_TRUE(list->AddItem(values));
+      } else if (op < 70) {
+        // A lookup's rows at once: the same as each added in turn.
+        std::vector<Row> batch(1 + pick(8));
+        for (Row& values : batch) {
+          values.resize(1 + pick(4));
+          for (AnsiString& v : values) v = pool[pick(pool.size())];
+          plain.Add(values);
+        }
+        what = "add rows";
+        ASSERT_TRUE(list->AddItems(batch));
       } else if (op < 74) {
         auto mode = static_cast<TCheckDuplicate>(pick(3));
         what = "mode";
