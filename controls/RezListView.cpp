@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
+#include <bit>
+#include <cstdint>
 #include <exception>
+#include <numeric>
 #include <optional>
-#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -51,6 +52,77 @@ bool Covers(TCheckDuplicate known, TCheckDuplicate wanted) {
   return known != cd_None && (known == wanted || known == cd_CaseInsensitive);
 }
 
+// Eight bytes of a key from an offset as a number that orders as the bytes do (missing
+// bytes count as 0, which no collation key holds).
+std::uint64_t BigEndianAt(const std::string& key, std::size_t from) {
+  std::uint64_t value = 0;
+  for (std::size_t i = from; i < from + 8; ++i)
+    value = value << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+  return value;
+}
+
+// Places 0..n-1 that are taken, with the nearest taken place on either side found in a few
+// word operations: a bit per place and a bit per word of places.
+class PresentRows {
+ public:
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+  explicit PresentRows(std::size_t count)
+      : words_((count + 63) / 64), summary_((words_.size() + 63) / 64) {}
+
+  void Insert(std::size_t at) {
+    words_[at / 64] |= Bit(at % 64);
+    summary_[at / 4096] |= Bit(at / 64 % 64);
+  }
+  void Erase(std::size_t at) {
+    words_[at / 64] &= ~Bit(at % 64);
+    if (words_[at / 64] == 0) summary_[at / 4096] &= ~Bit(at / 64 % 64);
+  }
+  // The first taken place at or after from.
+  std::size_t NextFrom(std::size_t from) const {
+    std::size_t word = from / 64;
+    if (word >= words_.size()) return npos;
+    if (const std::uint64_t bits = words_[word] & (~std::uint64_t{0} << (from % 64)))
+      return word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+    ++word;
+    for (std::size_t group = word / 64; group < summary_.size() && word < words_.size();
+         ++group, word = group * 64) {
+      if (const std::uint64_t taken = summary_[group] & (~std::uint64_t{0} << (word % 64))) {
+        const std::size_t found = group * 64 + static_cast<std::size_t>(std::countr_zero(taken));
+        return found * 64 + static_cast<std::size_t>(std::countr_zero(words_[found]));
+      }
+    }
+    return npos;
+  }
+  // The last taken place before at.
+  std::size_t PreviousBefore(std::size_t at) const {
+    if (at == 0) return npos;
+    const std::size_t last = at - 1;
+    std::size_t word = last / 64;
+    if (const std::uint64_t bits = words_[word] & UpTo(last % 64))
+      return word * 64 + 63 - static_cast<std::size_t>(std::countl_zero(bits));
+    while (word > 0) {
+      --word;
+      const std::size_t group = word / 64;
+      if (const std::uint64_t taken = summary_[group] & UpTo(word % 64)) {
+        const std::size_t found =
+            group * 64 + 63 - static_cast<std::size_t>(std::countl_zero(taken));
+        return found * 64 + 63 - static_cast<std::size_t>(std::countl_zero(words_[found]));
+      }
+      word = group * 64;
+    }
+    return npos;
+  }
+
+ private:
+  static std::uint64_t Bit(std::size_t n) { return std::uint64_t{1} << n; }
+  // Bits 0..n.
+  static std::uint64_t UpTo(std::size_t n) { return n == 63 ? ~std::uint64_t{0} : Bit(n + 1) - 1; }
+
+  std::vector<std::uint64_t> words_;
+  std::vector<std::uint64_t> summary_;
+};
+
 }  // namespace
 
 // The compare rule over rows of the list and rows about to be added, with the collation key
@@ -79,6 +151,9 @@ class TRezListView::RowOrder {
     }
     return 0;
   }
+  bool Ascending() const { return ascending_; }
+  // The key of the row's text in the sort column.
+  const std::string& PrimaryKey(const Row& row) const { return Key(row, 0); }
   bool Less(const Row& a, const Row& b) const {
     const int result = Compare(a, b);
     return result != 0 ? result < 0 : a.Serial < b.Serial;
@@ -229,56 +304,92 @@ bool TRezListView::AddSortedItems(std::span<const std::vector<AnsiString>> rows)
   if (!figuresValid_) RebuildFigures();
   if (!orderValid_) SortRows();
 
-  // The rows are placed in an ordered model of the list first, one after the other as
-  // AddItem places them (after the rows that compare equal, the same neighbours dropped);
-  // the list itself is changed once, at the end.
+  // Every row, old and new, gets its place in the final order first: the list's order,
+  // with each new row after the rows it compares equal to. Then the new rows come in one
+  // after the other, as AddItem brings them, each meeting the neighbours present at that
+  // moment, and the same neighbours go as duplicates. The list itself changes once.
   using Row = RowOrder::Row;
   const RowOrder order(sortColumn_, sortAscending_);
-  auto less = [&order](const Row* a, const Row* b) { return order.Less(*a, *b); };
-  std::deque<Row> entries;
-  std::set<const Row*, decltype(less)> placed(less);
   const int before = Items().Count();
-  for (int i = 0; i < before; ++i) {
-    entries.push_back(Row{&Items()[i], nullptr, static_cast<std::size_t>(i), {}, {}});
-    placed.insert(placed.end(), &entries.back());
+  std::vector<Row> entries;
+  entries.reserve(static_cast<std::size_t>(before) + rows.size());
+  for (int i = 0; i < before; ++i)
+    entries.push_back(Row{&Items()[i], nullptr, entries.size(), {}, {}});
+  for (const std::vector<AnsiString>& values : rows) {
+    if (!values.empty()) entries.push_back(Row{nullptr, &values, entries.size(), {}, {}});
   }
-  auto same = [this](const Row* a, const Row* b) {
-    const AnsiString captionA = a->Text(0);
-    const AnsiString captionB = b->Text(0);
+  // Sorted on the first bytes of each row's first key as numbers, the whole rule only
+  // where those agree.
+  struct Placing {
+    std::uint64_t High = 0, Low = 0;
+    std::size_t Index = 0;
+  };
+  std::vector<Placing> placing(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::string& key = order.PrimaryKey(entries[i]);
+    placing[i] = {order.Ascending() ? BigEndianAt(key, 0) : ~BigEndianAt(key, 0),
+                  order.Ascending() ? BigEndianAt(key, 8) : ~BigEndianAt(key, 8), i};
+  }
+  std::sort(placing.begin(), placing.end(), [&](const Placing& a, const Placing& b) {
+    if (a.High != b.High) return a.High < b.High;
+    if (a.Low != b.Low) return a.Low < b.Low;
+    return order.Less(entries[a.Index], entries[b.Index]);
+  });
+  std::vector<std::size_t> byOrder(entries.size());
+  for (std::size_t p = 0; p < placing.size(); ++p) byOrder[p] = placing[p].Index;
+  std::vector<std::size_t> place(entries.size());
+  for (std::size_t p = 0; p < byOrder.size(); ++p) place[byOrder[p]] = p;
+
+  auto same = [this, &entries, &byOrder](std::size_t placeA, std::size_t placeB) {
+    const Row& a = entries[byOrder[placeA]];
+    const Row& b = entries[byOrder[placeB]];
+    const AnsiString captionA = a.Text(0);
+    const AnsiString captionB = b.Text(0);
     if (captionA == captionB) return true;
     if (checkDuplicate_ != cd_CaseInsensitive) return false;
-    if (!a->UpperCaption) a->UpperCaption = AnsiUpperCase(captionA);
-    if (!b->UpperCaption) b->UpperCaption = AnsiUpperCase(captionB);
-    return *a->UpperCaption == *b->UpperCaption;
+    if (!a.UpperCaption) a.UpperCaption = AnsiUpperCase(captionA);
+    if (!b.UpperCaption) b.UpperCaption = AnsiUpperCase(captionB);
+    return *a.UpperCaption == *b.UpperCaption;
   };
+  PresentRows present(entries.size());
+  for (int i = 0; i < before; ++i) present.Insert(place[static_cast<std::size_t>(i)]);
   bool duplicateFree =
       checkDuplicate_ == cd_None || before <= 1 || Covers(duplicateFreeUnder_, checkDuplicate_);
   const int oldEven = before == 0 ? 0 : evenCount_;
   int even = oldEven;
-  std::size_t serial = static_cast<std::size_t>(before);
-  for (const std::vector<AnsiString>& values : rows) {
-    if (values.empty()) continue;
-    entries.push_back(Row{nullptr, &values, serial++, {}, {}});
-    const auto at = placed.insert(&entries.back()).first;
-    even = std::max(even, static_cast<int>(values.size()) - 1);
+  for (std::size_t serial = static_cast<std::size_t>(before); serial < entries.size(); ++serial) {
+    const std::size_t at = place[serial];
+    present.Insert(at);
+    even = std::max(even, static_cast<int>(entries[serial].Values->size()) - 1);
     if (checkDuplicate_ == cd_None) continue;
     if (!duplicateFree) {
-      // Rows never checked before: the whole list is checked once, the first of each run of
-      // equal captions staying.
-      for (auto it = std::next(placed.begin()); it != placed.end();) {
-        it = same(*std::prev(it), *it) ? placed.erase(it) : std::next(it);
+      // Rows never checked before: the whole list is checked once, the first of each run
+      // of equal captions staying.
+      std::size_t kept = present.NextFrom(0);
+      for (std::size_t next = present.NextFrom(kept + 1); next != PresentRows::npos;
+           next = present.NextFrom(next + 1)) {
+        if (same(kept, next)) {
+          present.Erase(next);
+        } else {
+          kept = next;
+        }
       }
       duplicateFree = true;
-    } else if (at != placed.begin() && same(*std::prev(at), *at)) {
-      placed.erase(at);
-    } else if (const auto next = std::next(at); next != placed.end() && same(*at, *next)) {
-      placed.erase(next);
+    } else if (const std::size_t previous = present.PreviousBefore(at);
+               previous != PresentRows::npos && same(previous, at)) {
+      present.Erase(at);
+    } else if (const std::size_t next = present.NextFrom(at + 1);
+               next != PresentRows::npos && same(at, next)) {
+      present.Erase(next);
     }
   }
+  std::vector<const Row*> kept;
+  for (std::size_t p = present.NextFrom(0); p != PresentRows::npos; p = present.NextFrom(p + 1))
+    kept.push_back(&entries[byOrder[p]]);
 
   {
     OwnChange own(*this);
-    for (const Row* row : placed) {
+    for (const Row* row : kept) {
       if (row->Item != nullptr) continue;
       TListItem& item = Items().Add();
       item.SetCaption((*row->Values)[0]);
@@ -301,27 +412,32 @@ bool TRezListView::AddSortedItems(std::span<const std::vector<AnsiString>> rows)
   }
   evenCount_ = even;
   bool refused = false;
-  for (const Row& row : entries) {
-    if (row.Values == nullptr || row.Item == nullptr) continue;
-    CountRow(*row.Item, +1);
-    refused = refused || row.Item->Caption() != (*row.Values)[0];
+  for (const Row* row : kept) {
+    if (row->Values == nullptr) continue;
+    CountRow(*row->Item, +1);
+    refused = refused || row->Item->Caption() != (*row->Values)[0];
   }
 
   // Every row to its place at once; the old rows a duplicate displaced go last, and out.
   std::unordered_map<const TListItem*, std::size_t> rank;
-  rank.reserve(placed.size());
-  for (const Row* row : placed) rank.emplace(row->Item, rank.size());
+  rank.reserve(kept.size());
+  for (const Row* row : kept) rank.emplace(row->Item, rank.size());
   auto rankOf = [&rank](const TListItem* item) {
     const auto found = rank.find(item);
     return found != rank.end() ? found->second : rank.size();
   };
-  CustomSort(
-      [&rankOf](TListItem* a, TListItem* b, LPARAM) {
-        const std::size_t x = rankOf(a), y = rankOf(b);
-        return (x > y) - (x < y);
-      },
-      0);
-  while (Items().Count() > static_cast<int>(placed.size())) DeleteRow(Items().Count() - 1);
+  bool inPlace = Items().Count() == static_cast<int>(kept.size());
+  for (std::size_t i = 0; inPlace && i < kept.size(); ++i)
+    inPlace = &Items()[static_cast<int>(i)] == kept[i]->Item;
+  if (!inPlace) {
+    CustomSort(
+        [&rankOf](TListItem* a, TListItem* b, LPARAM) {
+          const std::size_t x = rankOf(a), y = rankOf(b);
+          return (x > y) - (x < y);
+        },
+        0);
+  }
+  while (Items().Count() > static_cast<int>(kept.size())) DeleteRow(Items().Count() - 1);
   orderValid_ = true;
   duplicateFreeUnder_ = checkDuplicate_;
   // A change handler that refused a caption leaves rows that are not where they were put.

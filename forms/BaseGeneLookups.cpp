@@ -105,12 +105,13 @@ void TfrmBaseGene::PanelF2Lookup(TWinControl* control, const AnsiString& program
   Variant result;
   if (control == &panel->ListBox()) {
     CallF2Window(programID, conditionID, params, text, true, versionText, result);
-    if (!result.IsArray()) return;
+    const Variant& chosen = result;
+    if (!chosen.IsArray()) return;
     // The rows go in together: a lookup of thousands of rows is an ordinary one.
     std::vector<std::vector<AnsiString>> rows;
-    rows.reserve(result.ElementCount());
-    for (int i = result.LowBound(); i <= result.HighBound(); ++i) {
-      const Variant& row = result[i];
+    rows.reserve(chosen.ElementCount());
+    for (int i = chosen.LowBound(), high = chosen.HighBound(); i <= high; ++i) {
+      const Variant& row = chosen[i];
       if (panel->UseDiscard()) {
         rows.push_back({JoinWithDiscard(*panel, row)});
       } else if (row.IsArray()) {

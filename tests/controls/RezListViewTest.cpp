@@ -394,5 +394,45 @@ TEST_F(RezListViewTest, RandomWorkGivesTheResultsOfThePlainRules) {
   }
 }
 
+TEST_F(RezListViewTest, ALookupOfThousandsOfRowsEndsAsRowsAddedOneAtATimeWould) {
+  // Codes that come again in another letter case, in random order, into a list that holds
+  // rows already; sorted by the caption and by a sub-item, with either duplicate rule.
+  std::mt19937 random(11);
+  auto rowsOf = [&random](int count) {
+    std::vector<Row> rows;
+    for (int i = 0; i < count; ++i) {
+      const int code = static_cast<int>(random() % 3000);
+      AnsiString caption(random() % 2 == 0 ? "a" : "A");
+      caption += std::to_string(code);
+      rows.push_back({caption, std::to_string(random() % 7)});
+    }
+    return rows;
+  };
+  const std::vector<Row> held = rowsOf(300);
+  // Over 4,096 rows in all, so the places span more than one summary word.
+  const std::vector<Row> chosen = rowsOf(4000);
+  struct Case {
+    int sortColumn;
+    bool ascending;
+    TCheckDuplicate mode;
+  } cases[] = {{0, true, cd_CaseInsensitive}, {1, false, cd_CheckCase}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sortColumn);
+    auto& single = Add<TRezListView>();
+    for (TRezListView* target : {list, &single}) {
+      target->Clear();
+      target->SetSortColumn(c.sortColumn);
+      target->SetSortAscending(c.ascending);
+      target->SetSorted(true);
+      target->SetCheckDuplicate(c.mode);
+      for (const Row& row : held) target->AddItem(row);
+    }
+    ASSERT_TRUE(list->AddItems(chosen));
+    for (const Row& row : chosen) single.AddItem(row);
+    EXPECT_EQ(RowsOf(*list), RowsOf(single));
+    EXPECT_EQ(WidthsOf(*list), WidthsOf(single));
+  }
+}
+
 }  // namespace
 }  // namespace krp::testing
