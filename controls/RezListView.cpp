@@ -52,6 +52,14 @@ bool Covers(TCheckDuplicate known, TCheckDuplicate wanted) {
   return known != cd_None && (known == wanted || known == cd_CaseInsensitive);
 }
 
+// Gives a row empty cells up to count sub-items.
+void PadSubItems(TStrings& sub, int count) {
+  if (sub.Count() >= count) return;
+  sub.BeginUpdate();
+  while (sub.Count() < count) sub.Add(AnsiString());
+  sub.EndUpdate();
+}
+
 // Eight bytes of a key from an offset as a number that orders as the bytes do (missing
 // bytes count as 0, which no collation key holds).
 std::uint64_t BigEndianAt(const std::string& key, std::size_t from) {
@@ -198,10 +206,7 @@ bool TRezListView::AddItem(std::span<const AnsiString> values) {
   if (values.empty()) return false;
   try {
     const int last = static_cast<int>(values.size()) - 1;
-    while (Columns().Count() <= last) {
-      TListColumn& column = Columns().Add();
-      column.SetCaption("Data" + IntToStr(Columns().Count()));
-    }
+    AddDataColumns(last);
     if (!figuresValid_) RebuildFigures();
 
     const int before = Items().Count();
@@ -223,13 +228,7 @@ bool TRezListView::AddItem(std::span<const AnsiString> values) {
       sub.EndUpdate();
       // A longer row than any before: every older row gets empty cells up to its length.
       if (last > shared) {
-        for (int i = 0; i < Items().Count(); ++i) {
-          TStrings& other = Items()[i].SubItems();
-          if (other.Count() >= last) continue;
-          other.BeginUpdate();
-          while (other.Count() < last) other.Add(AnsiString());
-          other.EndUpdate();
-        }
+        for (int i = 0; i < Items().Count(); ++i) PadSubItems(Items()[i].SubItems(), last);
       }
     }
     // A handler of the change events may have changed the list meanwhile.
@@ -274,6 +273,13 @@ int TRezListView::SortedPosition(std::span<const AnsiString> values) const {
   return low;
 }
 
+void TRezListView::AddDataColumns(int last) {
+  while (Columns().Count() <= last) {
+    TListColumn& column = Columns().Add();
+    column.SetCaption("Data" + IntToStr(Columns().Count()));
+  }
+}
+
 bool TRezListView::AddItems(std::span<const std::vector<AnsiString>> rows) {
   if (!sorted_) {
     // Appended rows meet only their predecessor: one at a time costs the same for each.
@@ -297,10 +303,7 @@ bool TRezListView::AddSortedItems(std::span<const std::vector<AnsiString>> rows)
     last = std::max(last, static_cast<int>(values.size()) - 1);
   }
   if (last < 0) return all;
-  while (Columns().Count() <= last) {
-    TListColumn& column = Columns().Add();
-    column.SetCaption("Data" + IntToStr(Columns().Count()));
-  }
+  AddDataColumns(last);
   if (!figuresValid_) RebuildFigures();
   if (!orderValid_) SortRows();
 
@@ -396,18 +399,12 @@ bool TRezListView::AddSortedItems(std::span<const std::vector<AnsiString>> rows)
       TStrings& sub = item.SubItems();
       sub.BeginUpdate();
       for (std::size_t i = 1; i < row->Values->size(); ++i) sub.Add((*row->Values)[i]);
-      while (sub.Count() < even) sub.Add(AnsiString());
       sub.EndUpdate();
+      PadSubItems(sub, even);
       row->Item = &item;
     }
     if (even > oldEven) {
-      for (int i = 0; i < Items().Count(); ++i) {
-        TStrings& sub = Items()[i].SubItems();
-        if (sub.Count() >= even) continue;
-        sub.BeginUpdate();
-        while (sub.Count() < even) sub.Add(AnsiString());
-        sub.EndUpdate();
-      }
+      for (int i = 0; i < Items().Count(); ++i) PadSubItems(Items()[i].SubItems(), even);
     }
   }
   evenCount_ = even;
@@ -460,13 +457,7 @@ void TRezListView::RebuildFigures() {
     longest = std::max(longest, Items()[i].SubItems().Count());
   {
     OwnChange own(*this);
-    for (int i = 0; i < Items().Count(); ++i) {
-      TStrings& sub = Items()[i].SubItems();
-      if (sub.Count() >= longest) continue;
-      sub.BeginUpdate();
-      while (sub.Count() < longest) sub.Add(AnsiString());
-      sub.EndUpdate();
-    }
+    for (int i = 0; i < Items().Count(); ++i) PadSubItems(Items()[i].SubItems(), longest);
   }
   evenCount_ = longest;
   cellLengths_.clear();

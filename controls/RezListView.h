@@ -105,6 +105,8 @@ class TRezListView : public TListView {
   class OwnChange;
   class RowOrder;
   bool AddSortedItems(std::span<const std::vector<AnsiString>> rows);
+  // Columns "Data1", "Data2", ... until the list has one for value index last.
+  void AddDataColumns(int last);
   // Something changed the rows without AddItem: the figures must be taken again.
   void RowsChangedElsewhere(bool captions);
   // Takes the figures from the rows, evening them out on the way.
