@@ -14,6 +14,7 @@ namespace {
 struct RequestForm : TfrmKRPQ07 {
   std::function<bool(Variant&)> SpoilHeader;
   std::function<bool(Variant&)> SpoilTexts;
+  std::function<bool(Variant&)> SpoilValues;
   bool FillRequestHeader(Variant& header, int count) override {
     if (!TfrmKRPQ07::FillRequestHeader(header, count)) return false;
     return SpoilHeader ? SpoilHeader(header) : true;
@@ -21,6 +22,10 @@ struct RequestForm : TfrmKRPQ07 {
   bool GetConditionTexts(Variant& texts, int count) override {
     if (!TfrmKRPQ07::GetConditionTexts(texts, count)) return false;
     return SpoilTexts ? SpoilTexts(texts) : true;
+  }
+  bool GetConditionValues(Variant& values, int count) override {
+    if (!TfrmKRPQ07::GetConditionValues(values, count)) return false;
+    return SpoilValues ? SpoilValues(values) : true;
   }
 };
 
@@ -88,53 +93,69 @@ TEST_F(RequestTest, APrintDateTypedOnlyInPartIsNoDate) {
   }
 }
 
+TEST_F(RequestTest, AnRocDateOfThisCenturyReadsBackAsItsYear) {
+  auto& form = NewForm<RequestForm>();
+  ASSERT_TRUE(form.InitParams(Variant::ArrayOf({"KV", "SDROC", "SDTest", 0, ""})));
+  form.Show();
+  form.pgOption->SetActivePageIndex(1);
+  form.edPrintDate->SetFocus();  // the date mask comes with the focus
+  EXPECT_EQ(form.edPrintDate->EditMask(), "999/99/99;1; ");
+  form.edPrintDate->SetText("115/12/13");
+  EXPECT_EQ(form.edPrintDate->Text(), "115/12/13");
+  Variant values = Variant::CreateArray(1, 1);
+  ASSERT_TRUE(form.GetConditionValues(values, 0));
+  EXPECT_EQ(values[1].AsString(), "20261213");
+  form.Free();
+}
+
 TEST_F(RequestTest, EachArrayIsCheckedAndTheFirstFaultIsNamedOnce) {
   auto& form = StartedForm();
+  using Spoil = std::function<bool(Variant&)>;
+  auto setting = [](int index, Variant value) {
+    return [index, value](Variant& array) {
+      array[index] = value;
+      return true;
+    };
+  };
+  auto resizing = [](int high) {
+    return [high](Variant& array) {
+      array.Redim(high);
+      return true;
+    };
+  };
   struct Case {
     const char* what;
-    std::function<bool(Variant&)> header, texts;
     const char* message;
+    Spoil header = {}, texts = {}, values = {};
   } cases[] = {
-      {"an element left null",
-       [](Variant& h) {
-         h[9] = Variant::Null();
-         return true;
-       },
-       {},
-       "環境設定陣列共 9 個元素, 第 9 個元素沒有資料!"},
-      {"an element left empty",
+      {"an element left null", "環境設定陣列共 9 個元素, 第 9 個元素沒有資料!",
+       setting(9, Variant::Null())},
+      {"an element left empty", "環境設定陣列共 9 個元素, 第 4 個元素沒有資料!",
        [](Variant& h) {
          h[4] = Variant();
          h[6] = Variant();
          return true;
-       },
-       {},
-       "環境設定陣列共 9 個元素, 第 4 個元素沒有資料!"},
-      {"a header of another size",
-       [](Variant& h) {
-         h.Redim(8);
-         return true;
-       },
-       {},
-       "環境設定陣列大小錯誤: 應為 9 個, 實際為 8 個!"},
+       }},
+      {"a header of another size", "環境設定陣列大小錯誤: 應為 9 個, 實際為 8 個!", resizing(8)},
       {"a condition caption missing",
+       "選擇條件文字陣列共 1 個元素, 第 1 個元素沒有資料!",
        {},
-       [](Variant& t) {
-         t[1] = Variant::Null();
-         return true;
-       },
-       "選擇條件文字陣列共 1 個元素, 第 1 個元素沒有資料!"},
+       setting(1, Variant::Null())},
+      {"a condition value array of another size",
+       "選擇條件資料陣列大小錯誤: 應為 1 個, 實際為 2 個!",
+       {},
+       {},
+       resizing(2)},
       // A level that fails without telling the user, or raises, gets the general message.
-      {"a level failing silently", [](Variant&) { return false; }, {}, "讀取條件資料時發生錯誤!"},
-      {"a level raising",
-       [](Variant&) -> bool { throw EConvertError("no header"); },
-       {},
-       "讀取條件資料時發生錯誤!"},
+      {"a level failing silently", "讀取條件資料時發生錯誤!", [](Variant&) { return false; }},
+      {"a level raising", "讀取條件資料時發生錯誤!",
+       [](Variant&) -> bool { throw EConvertError("no header"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     form.SpoilHeader = c.header;
     form.SpoilTexts = c.texts;
+    form.SpoilValues = c.values;
     form.RequestRecord = Variant("before");
     Dialogs().ClearLog();
     EXPECT_FALSE(form.BuildRequest());
