@@ -8,6 +8,7 @@
 #include <numeric>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/SysUtils.h"
@@ -60,11 +61,11 @@ void PadSubItems(TStrings& sub, int count) {
   sub.EndUpdate();
 }
 
-// Eight bytes of a key from an offset as a number that orders as the bytes do (missing
-// bytes count as 0, which no collation key holds).
-std::uint64_t BigEndianAt(const std::string& key, std::size_t from) {
+// The first eight bytes of a key as a number that orders as the bytes do (missing bytes
+// count as 0, which no collation key holds).
+std::uint64_t BigEndianHead(std::string_view key) {
   std::uint64_t value = 0;
-  for (std::size_t i = from; i < from + 8; ++i)
+  for (std::size_t i = 0; i < 8; ++i)
     value = value << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
   return value;
 }
@@ -321,21 +322,29 @@ bool TRezListView::AddSortedItems(std::span<const std::vector<AnsiString>> rows)
   for (const std::vector<AnsiString>& values : rows) {
     if (!values.empty()) entries.push_back(Row{nullptr, &values, entries.size(), {}, {}});
   }
-  // Sorted on the first bytes of each row's first key as numbers, the whole rule only
-  // where those agree.
+  // Sorted on the rows' first keys, laid out side by side so that comparing them stays in
+  // one block of memory; the whole rule decides only between equal first keys.
   struct Placing {
-    std::uint64_t High = 0, Low = 0;
+    std::uint64_t Head = 0;  // the key's first bytes as a number
+    std::string_view Key;
     std::size_t Index = 0;
   };
+  std::string keys;
+  std::vector<std::size_t> offsets(entries.size() + 1);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    offsets[i] = keys.size();
+    keys += order.PrimaryKey(entries[i]);
+  }
+  offsets[entries.size()] = keys.size();
   std::vector<Placing> placing(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const std::string& key = order.PrimaryKey(entries[i]);
-    placing[i] = {order.Ascending() ? BigEndianAt(key, 0) : ~BigEndianAt(key, 0),
-                  order.Ascending() ? BigEndianAt(key, 8) : ~BigEndianAt(key, 8), i};
+    const std::string_view key(keys.data() + offsets[i], offsets[i + 1] - offsets[i]);
+    placing[i] = {BigEndianHead(key), key, i};
   }
+  const bool ascending = order.Ascending();
   std::sort(placing.begin(), placing.end(), [&](const Placing& a, const Placing& b) {
-    if (a.High != b.High) return a.High < b.High;
-    if (a.Low != b.Low) return a.Low < b.Low;
+    if (a.Head != b.Head) return (a.Head < b.Head) == ascending;
+    if (const int result = a.Key.compare(b.Key); result != 0) return (result < 0) == ascending;
     return order.Less(entries[a.Index], entries[b.Index]);
   });
   std::vector<std::size_t> byOrder(entries.size());
@@ -416,17 +425,17 @@ bool TRezListView::AddSortedItems(std::span<const std::vector<AnsiString>> rows)
   }
 
   // Every row to its place at once; the old rows a duplicate displaced go last, and out.
-  std::unordered_map<const TListItem*, std::size_t> rank;
-  rank.reserve(kept.size());
-  for (const Row* row : kept) rank.emplace(row->Item, rank.size());
-  auto rankOf = [&rank](const TListItem* item) {
-    const auto found = rank.find(item);
-    return found != rank.end() ? found->second : rank.size();
-  };
   bool inPlace = Items().Count() == static_cast<int>(kept.size());
   for (std::size_t i = 0; inPlace && i < kept.size(); ++i)
     inPlace = &Items()[static_cast<int>(i)] == kept[i]->Item;
   if (!inPlace) {
+    std::unordered_map<const TListItem*, std::size_t> rank;
+    rank.reserve(kept.size());
+    for (const Row* row : kept) rank.emplace(row->Item, rank.size());
+    auto rankOf = [&rank](const TListItem* item) {
+      const auto found = rank.find(item);
+      return found != rank.end() ? found->second : rank.size();
+    };
     CustomSort(
         [&rankOf](TListItem* a, TListItem* b, LPARAM) {
           const std::size_t x = rankOf(a), y = rankOf(b);
