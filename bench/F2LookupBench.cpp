@@ -3,7 +3,7 @@
 // of each row's parts (UseDiscard) and the list's sort and duplicate rules.
 //
 // Goal: linear in the rows. 10,000 rows in under 50 ms, and at most 12 times the time of
-// 1,000 rows, in the release build. The run prints both figures (CPU time, the best of five
+// 1,000 rows, in the release build. The run prints both figures (CPU time, the best of nine
 // repetitions) and their ratio.
 #include <benchmark/benchmark.h>
 
@@ -76,7 +76,7 @@ void LookupIntoPanel(benchmark::State& state) {
   SetModuleFileNameOverride(std::nullopt);
 }
 
-BENCHMARK(LookupIntoPanel)->Arg(1000)->Arg(10000)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(LookupIntoPanel)->Arg(1000)->Arg(10000)->Repetitions(9)->Unit(benchmark::kMillisecond);
 
 // Prints the ratio of the two sizes' times after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -109,7 +109,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace krp
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  // The two sizes' repetitions take turns, so that a change in the machine's load meets
+  // both alike; the command line may still say otherwise.
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
   krp::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -61,11 +62,11 @@ void PadSubItems(TStrings& sub, int count) {
   sub.EndUpdate();
 }
 
-// The first eight bytes of a key as a number that orders as the bytes do (missing bytes
-// count as 0, which no collation key holds).
-std::uint64_t BigEndianHead(std::string_view key) {
+// Eight bytes of a key from an offset as a number that orders as the bytes do (missing
+// bytes count as 0, which no collation key holds).
+std::uint64_t BigEndianAt(std::string_view key, std::size_t from) {
   std::uint64_t value = 0;
-  for (std::size_t i = 0; i < 8; ++i)
+  for (std::size_t i = from; i < from + 8; ++i)
     value = value << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
   return value;
 }
@@ -139,15 +140,20 @@ class PresentRows {
 class TRezListView::RowOrder {
  public:
   struct Row {
-    mutable const TListItem* Item = nullptr;          // the row in the list, once it is there
-    const std::vector<AnsiString>* Values = nullptr;  // the values of a row being added
-    std::size_t Serial = 0;                           // rows that compare equal keep this order
-    mutable std::array<std::optional<std::string>, 3> Keys;
-    mutable std::optional<AnsiString> UpperCaption;
+    Row(const TListItem* item, const std::vector<AnsiString>* values, std::size_t serial)
+        : Item(item), Values(values), Serial(serial) {}
+
+    mutable const TListItem* Item;            // the row in the list, once it is there
+    const std::vector<AnsiString>* Values;    // the values of a row being added
+    std::size_t Serial;                       // rows that compare equal keep this order
+    std::optional<std::string_view> Primary;  // the sort column's key, when keyed in bulk
+    // Keys taken on demand: the sort column's unless keyed in bulk, and the tie-breaks'.
+    mutable std::unique_ptr<std::array<std::optional<std::string>, 3>> Keys;
 
     AnsiString Text(int column) const {
       return Values != nullptr ? ValueText(*Values, column) : CellText(*Item, column);
     }
+    const AnsiString& Caption() const { return Values != nullptr ? (*Values)[0] : Item->Caption(); }
   };
 
   RowOrder(int sortColumn, bool ascending) : columns_{sortColumn, 0, 1}, ascending_(ascending) {}
@@ -161,16 +167,18 @@ class TRezListView::RowOrder {
     return 0;
   }
   bool Ascending() const { return ascending_; }
-  // The key of the row's text in the sort column.
-  const std::string& PrimaryKey(const Row& row) const { return Key(row, 0); }
+  // The key of the row's text in the sort column, taken anew.
+  std::string ColumnKey(const Row& row) const { return AnsiCompareTextKey(row.Text(columns_[0])); }
   bool Less(const Row& a, const Row& b) const {
     const int result = Compare(a, b);
     return result != 0 ? result < 0 : a.Serial < b.Serial;
   }
 
  private:
-  const std::string& Key(const Row& row, std::size_t i) const {
-    std::optional<std::string>& key = row.Keys[i];
+  std::string_view Key(const Row& row, std::size_t i) const {
+    if (i == 0 && row.Primary) return *row.Primary;
+    if (!row.Keys) row.Keys = std::make_unique<std::array<std::optional<std::string>, 3>>();
+    std::optional<std::string>& key = (*row.Keys)[i];
     if (!key) key = AnsiCompareTextKey(row.Text(columns_[i]));
     return *key;
   }
@@ -317,15 +325,14 @@ bool TRezListView::AddSortedItems(std::span<const std::vector<AnsiString>> rows)
   const int before = Items().Count();
   std::vector<Row> entries;
   entries.reserve(static_cast<std::size_t>(before) + rows.size());
-  for (int i = 0; i < before; ++i)
-    entries.push_back(Row{&Items()[i], nullptr, entries.size(), {}, {}});
+  for (int i = 0; i < before; ++i) entries.emplace_back(&Items()[i], nullptr, entries.size());
   for (const std::vector<AnsiString>& values : rows) {
-    if (!values.empty()) entries.push_back(Row{nullptr, &values, entries.size(), {}, {}});
+    if (!values.empty()) entries.emplace_back(nullptr, &values, entries.size());
   }
   // Sorted on the rows' first keys, laid out side by side so that comparing them stays in
   // one block of memory; the whole rule decides only between equal first keys.
   struct Placing {
-    std::uint64_t Head = 0;  // the key's first bytes as a number
+    std::uint64_t Head = 0, Next = 0;  // the key's first sixteen bytes as two numbers
     std::string_view Key;
     std::size_t Index = 0;
   };
@@ -333,17 +340,19 @@ bool TRezListView::AddSortedItems(std::span<const std::vector<AnsiString>> rows)
   std::vector<std::size_t> offsets(entries.size() + 1);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     offsets[i] = keys.size();
-    keys += order.PrimaryKey(entries[i]);
+    keys += order.ColumnKey(entries[i]);
   }
   offsets[entries.size()] = keys.size();
   std::vector<Placing> placing(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::string_view key(keys.data() + offsets[i], offsets[i + 1] - offsets[i]);
-    placing[i] = {BigEndianHead(key), key, i};
+    entries[i].Primary = key;
+    placing[i] = {BigEndianAt(key, 0), BigEndianAt(key, 8), key, i};
   }
   const bool ascending = order.Ascending();
   std::sort(placing.begin(), placing.end(), [&](const Placing& a, const Placing& b) {
     if (a.Head != b.Head) return (a.Head < b.Head) == ascending;
+    if (a.Next != b.Next) return (a.Next < b.Next) == ascending;
     if (const int result = a.Key.compare(b.Key); result != 0) return (result < 0) == ascending;
     return order.Less(entries[a.Index], entries[b.Index]);
   });
@@ -352,16 +361,17 @@ bool TRezListView::AddSortedItems(std::span<const std::vector<AnsiString>> rows)
   std::vector<std::size_t> place(entries.size());
   for (std::size_t p = 0; p < byOrder.size(); ++p) place[byOrder[p]] = p;
 
-  auto same = [this, &entries, &byOrder](std::size_t placeA, std::size_t placeB) {
-    const Row& a = entries[byOrder[placeA]];
-    const Row& b = entries[byOrder[placeB]];
-    const AnsiString captionA = a.Text(0);
-    const AnsiString captionB = b.Text(0);
-    if (captionA == captionB) return true;
+  // Captions upper-cased once each, for the case-insensitive rule.
+  std::vector<std::optional<AnsiString>> upper(
+      checkDuplicate_ == cd_CaseInsensitive ? entries.size() : 0);
+  auto same = [this, &entries, &byOrder, &upper](std::size_t placeA, std::size_t placeB) {
+    const std::size_t a = byOrder[placeA], b = byOrder[placeB];
+    if (entries[a].Caption() == entries[b].Caption()) return true;
     if (checkDuplicate_ != cd_CaseInsensitive) return false;
-    if (!a.UpperCaption) a.UpperCaption = AnsiUpperCase(captionA);
-    if (!b.UpperCaption) b.UpperCaption = AnsiUpperCase(captionB);
-    return *a.UpperCaption == *b.UpperCaption;
+    for (std::size_t at : {a, b}) {
+      if (!upper[at]) upper[at] = AnsiUpperCase(entries[at].Caption());
+    }
+    return *upper[a] == *upper[b];
   };
   PresentRows present(entries.size());
   for (int i = 0; i < before; ++i) present.Insert(place[static_cast<std::size_t>(i)]);
@@ -593,7 +603,7 @@ void TRezListView::SortRows() {
   std::unordered_map<const TListItem*, RowOrder::Row> rows;
   rows.reserve(static_cast<std::size_t>(Items().Count()));
   for (int i = 0; i < Items().Count(); ++i)
-    rows.emplace(&Items()[i], RowOrder::Row{&Items()[i], nullptr, 0, {}, {}});
+    rows.emplace(&Items()[i], RowOrder::Row(&Items()[i], nullptr, 0));
   CustomSort(
       [&](TListItem* a, TListItem* b, LPARAM) { return order.Compare(rows.at(a), rows.at(b)); }, 0);
   orderValid_ = true;
