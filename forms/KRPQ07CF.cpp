@@ -14,6 +14,11 @@ TfrmKRPQ07::TfrmKRPQ07() {
   USERLV01->SetHeight(421);
 }
 
+void TfrmKRPQ07::SetupFields() {
+  TfrmBaseGene::SetupFields();
+  ServerObjectFlags = 4;
+}
+
 void TfrmKRPQ07::SetupConnection(TSocketConnection& connection) {
   TfrmBaseGene::SetupConnection(connection);
   connection.SetServerName("ZeredaVididuzS.dmZeredaVididuz");

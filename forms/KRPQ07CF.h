@@ -14,6 +14,9 @@ class TfrmKRPQ07 : public TfrmBaseGene {
   // Names the report server as the connection's server object. This belongs to the
   // job-timing level and moves there when that level exists.
   void SetupConnection(TSocketConnection& connection) override;
+  // Asks for the lookup window and the date quick-pick (flag 4), as the job-timing level
+  // does; it moves there with SetupConnection.
+  void SetupFields() override;
 };
 
 }  // namespace krp

@@ -281,8 +281,47 @@ TEST_F(ModuleScenarioTest, TheUserActsOnTheRealForm) {
           R"({"event":"state","name":"SystemPageArranged","value":false})",
           R"({"event":"state","name":"SystemPageArranged","value":true})",
           R"({"event":"property","control":"pgOption","name":"ActivePage","value":"tsOption2"})",
-          R"({"event":"property","control":"edPrintDate","name":"Text","value":"20260102"})",
+          R"({"event":"property","control":"edPrintDate","name":"Text","value":"2026/01/02"})",
           R"({"event":"state","name":"ProgramID","value":"KRPQ07"})", kHidden, kDestroyed, kExit}));
+}
+
+TEST_F(ModuleScenarioTest, ThePrintDateIsCheckedOnExitAndFilledByTheQuickPick) {
+  const std::string kEscaped = R"({"event":"notify","code":288})";
+  auto property = [](const std::string& text) {
+    return R"({"event":"property","control":"edPrintDate","name":"Text","value":")" + text +
+           R"("})";
+  };
+  // A date that does not exist keeps the focus in its field until it is put right.
+  Outcome checked = Host("controller\n" + kParams +
+                         "show\npage 1\nset edPrintDate 20040230\nfocus btnOk\n"
+                         "state FieldCheckFailed\ntype 20040229\nfocus btnOk\n"
+                         "state FieldCheckFailed\nkey Esc\n");
+  EXPECT_EQ(checked.ExitCode, 0) << checked.Err;
+  EXPECT_EQ(checked.Out, (std::vector<std::string>{
+                             kController, kCreated, Result("SetParams", "0"), kShown, kVisibility,
+                             ErrorDialog(kTitle, "日期或時間資料不正確!"),
+                             R"({"event":"state","name":"FieldCheckFailed","value":true})",
+                             R"({"event":"state","name":"FieldCheckFailed","value":false})",
+                             kEscaped, kDestroyed, kExit}));
+
+  // A company that writes ROC years (style 4): typed, picked and shown with three digits;
+  // a cancelled quick-pick keeps the date.
+  Outcome roc = Host(
+      "controller\nparams KV SDROC SDTest 0 \"\"\nshow\npage 1\nset edPrintDate 1151213\n"
+      "get edPrintDate Text\ninputday 20040102\nkey F2\nget edPrintDate Text\n"
+      "inputday \"\"\nclick btnPrintDate\nget edPrintDate Text\nkey Ctrl+Alt+I\nkey F1\n"
+      "key Esc\n",
+      {"--now", "2026-03-11 10:00:00"});
+  EXPECT_EQ(roc.ExitCode, 0) << roc.Err;
+  EXPECT_EQ(roc.Out,
+            (std::vector<std::string>{
+                kController, kCreated, Result("SetParams", "0"), kShown, kVisibility,
+                property("115/12/13"), property("093/01/02"), property("093/01/02"),
+                R"({"event":"dialog","caption":"主件品號結構表[民國年公司]","kind":"information",)"
+                R"("text":"Last Common Group Message :\r\nDBVersion  : ZQDB7.2.0000\r\n)"
+                R"(F2Window   : \r\nCheckValue : ZURMB-01\r\nMessage    : ","buttons":["ok"],)"
+                R"("answer":"ok"})",
+                kEscaped, kDestroyed, kExit}));
 }
 
 TEST_F(ModuleScenarioTest, TheStandAloneProgramStartsWithItsOwnManager) {
