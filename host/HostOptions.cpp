@@ -12,7 +12,8 @@ namespace krp::host {
 
 const char* const kHostUsage =
     "usage: krpq07-host [--module PATH] [--registry FILE.reg] [--data FILE.sqlite]\n"
-    "                   [--acp CODEPAGE] [--now \"YYYY-MM-DD hh:mm:ss\"] [--trace] [SCRIPT | -]\n"
+    "                   [--acp CODEPAGE] [--now \"YYYY-MM-DD hh:mm:ss\"] [--trace] [--dry-run]\n"
+    "                   [SCRIPT | -]\n"
     "  --module PATH    the module to load (default: KRPQ07C.so beside krpq07-host, or\n"
     "                   where the installed package keeps it)\n"
     "  --registry FILE  the registry script to read (default: the host's folder as an\n"
@@ -21,6 +22,8 @@ const char* const kHostUsage =
     "  --acp CODEPAGE   the process ANSI code page (default: 950)\n"
     "  --now MOMENT     fixes the clock at that local moment\n"
     "  --trace          reports every call to every partner, not only the report server's\n"
+    "  --dry-run        the report server checks each request and answers as usual, with\n"
+    "                   \"DRYRUN-\" before the number the job would have; it keeps no job\n"
     "  SCRIPT           the script to run; \"-\" or nothing reads standard input\n";
 
 namespace {
@@ -59,6 +62,10 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
     seen.push_back(word);
     if (word == "--trace") {
       options.Trace = true;
+      continue;
+    }
+    if (word == "--dry-run") {
+      options.DryRun = true;
       continue;
     }
     bool takesValue = word == "--module" || word == "--registry" || word == "--data" ||
