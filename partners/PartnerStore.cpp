@@ -12,20 +12,11 @@
 namespace krp::partners {
 namespace {
 
-struct StatementCloser {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementCloser>;
-
 [[noreturn]] void Fail(sqlite3* db, std::string_view what) {
   throw EPartnerStoreError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no database"));
 }
 
-StatementPtr Prepare(sqlite3* db, std::string_view sql, const std::vector<SqlValue>& params) {
-  sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK)
-    Fail(db, "cannot prepare \"" + std::string(sql) + "\"");
-  StatementPtr statement(raw);
+void Bind(sqlite3* db, sqlite3_stmt* raw, const std::vector<SqlValue>& params) {
   int index = 1;
   for (const auto& param : params) {
     int rc = SQLITE_OK;
@@ -41,7 +32,6 @@ StatementPtr Prepare(sqlite3* db, std::string_view sql, const std::vector<SqlVal
     if (rc != SQLITE_OK) Fail(db, "cannot bind parameter " + std::to_string(index));
     ++index;
   }
-  return statement;
 }
 
 }  // namespace
@@ -68,6 +58,7 @@ PartnerStore::PartnerStore(const std::string& path) : path_(path) {
 }
 
 PartnerStore::~PartnerStore() {
+  for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
   sqlite3_close(db_);
 }
 
@@ -83,9 +74,41 @@ void PartnerStore::Seed() {
   }
 }
 
+// The statements are few and asked for again and again: each is compiled once and kept,
+// and given back reset, with its parameters cleared, when the caller is done with it. A
+// statement still running (a call from inside another's rows) gets a fresh one of its own.
+PartnerStore::Statement PartnerStore::Prepare(std::string_view sql,
+                                              const std::vector<SqlValue>& params) const {
+  auto cached = statements_.find(sql);
+  sqlite3_stmt* raw = cached != statements_.end() ? cached->second : nullptr;
+  const bool kept = raw != nullptr && !sqlite3_stmt_busy(raw);
+  if (!kept) {
+    raw = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()),
+                           cached == statements_.end() ? SQLITE_PREPARE_PERSISTENT : 0, &raw,
+                           nullptr) != SQLITE_OK) {
+      Fail(db_, "cannot prepare \"" + std::string(sql) + "\"");
+    }
+    if (cached == statements_.end()) statements_.emplace(std::string(sql), raw);
+  }
+  const bool own = cached != statements_.end() && !kept;
+  Statement statement(raw, StatementDone{own});
+  Bind(db_, raw, params);
+  return statement;
+}
+
+void PartnerStore::StatementDone::operator()(sqlite3_stmt* statement) const {
+  if (Own) {
+    sqlite3_finalize(statement);
+  } else {
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+  }
+}
+
 std::vector<SqlRow> PartnerStore::Query(std::string_view sql,
                                         const std::vector<SqlValue>& params) const {
-  StatementPtr statement = Prepare(db_, sql, params);
+  Statement statement = Prepare(sql, params);
   std::vector<SqlRow> rows;
   const int columns = sqlite3_column_count(statement.get());
   for (;;) {
@@ -109,7 +132,7 @@ std::vector<SqlRow> PartnerStore::Query(std::string_view sql,
 }
 
 int PartnerStore::Execute(std::string_view sql, const std::vector<SqlValue>& params) {
-  StatementPtr statement = Prepare(db_, sql, params);
+  Statement statement = Prepare(sql, params);
   int rc = sqlite3_step(statement.get());
   if (rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(db_, "cannot run \"" + std::string(sql) + "\"");
   return sqlite3_changes(db_);

@@ -10,6 +10,8 @@
 // database holds Big5 text would.
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +23,7 @@
 #include "platform/Variant.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace krp::partners {
 
@@ -81,9 +84,18 @@ class PartnerStore {
 
  private:
   void Seed();
+  // Finishes with a statement: resets a kept one, finalizes one of the caller's own.
+  struct StatementDone {
+    bool Own = false;
+    void operator()(sqlite3_stmt* statement) const;
+  };
+  using Statement = std::unique_ptr<sqlite3_stmt, StatementDone>;
+  Statement Prepare(std::string_view sql, const std::vector<SqlValue>& params) const;
 
   std::string path_;
   sqlite3* db_ = nullptr;
+  // Compiled statements by their SQL, kept for the store's life.
+  mutable std::map<std::string, sqlite3_stmt*, std::less<>> statements_;
   int codePage_ = 950;
 };
 
