@@ -18,24 +18,15 @@ std::string IcuNameFor(int codePage) {
   switch (codePage) {
     // The plain windows-950 / windows-936 aliases are ambiguous in ICU; these are the
     // tables Windows itself uses.
-    case 950:
-      return "windows-950-2000";
-    case 936:
-      return "windows-936-2000";
-    case 65001:
-      return "UTF-8";
-    case 54936:
-      return "gb18030";
-    case 20127:
-      return "US-ASCII";
-    case 28591:
-      return "ISO-8859-1";
-    case 437:
-      return "ibm-437";
-    case 932:
-      return "ibm-943_P15A-2003";
-    default:
-      return "windows-" + std::to_string(codePage);
+    case 950: return "windows-950-2000";
+    case 936: return "windows-936-2000";
+    case 65001: return "UTF-8";
+    case 54936: return "gb18030";
+    case 20127: return "US-ASCII";
+    case 28591: return "ISO-8859-1";
+    case 437: return "ibm-437";
+    case 932: return "ibm-943_P15A-2003";
+    default: return "windows-" + std::to_string(codePage);
   }
 }
 
@@ -49,8 +40,7 @@ using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
 class ConverterCache {
  public:
   template <typename F>
-  auto With(int codePage, F&& use)
-      -> std::optional<decltype(use(static_cast<UConverter*>(nullptr)))> {
+  auto With(int codePage, F&& use) -> std::optional<decltype(use(static_cast<UConverter*>(nullptr)))> {
     std::lock_guard lock(mutex_);
     auto it = converters_.find(codePage);
     if (it == converters_.end()) {
@@ -83,12 +73,8 @@ ConverterCache& Cache() {
 
 }  // namespace
 
-int GetACP() {
-  return gAnsiCodePage.load();
-}
-void SetACP(int codePage) {
-  gAnsiCodePage.store(codePage);
-}
+int GetACP() { return gAnsiCodePage.load(); }
+void SetACP(int codePage) { gAnsiCodePage.store(codePage); }
 
 bool IsValidCodePage(int codePage) {
   return Cache().With(codePage, [](UConverter*) { return true; }).has_value();
@@ -100,9 +86,8 @@ std::optional<WideString> TryAnsiToUnicode(std::string_view bytes, int codePage)
     if (bytes.empty()) return out;
     out.resize(bytes.size() * 2 + 2);
     UErrorCode status = U_ZERO_ERROR;
-    int32_t n =
-        ucnv_toUChars(cnv, reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
-                      bytes.data(), static_cast<int32_t>(bytes.size()), &status);
+    int32_t n = ucnv_toUChars(cnv, reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
+                              bytes.data(), static_cast<int32_t>(bytes.size()), &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
       out.resize(static_cast<std::size_t>(n) + 1);
       status = U_ZERO_ERROR;
@@ -125,9 +110,7 @@ WideString AnsiToUnicode(std::string_view bytes, int codePage) {
   return WideString(bytes.begin(), bytes.end());
 }
 
-WideString AnsiToUnicode(std::string_view bytes) {
-  return AnsiToUnicode(bytes, GetACP());
-}
+WideString AnsiToUnicode(std::string_view bytes) { return AnsiToUnicode(bytes, GetACP()); }
 
 AnsiString UnicodeToAnsi(std::u16string_view text, int codePage) {
   auto converted = Cache().With(codePage, [&](UConverter* cnv) {
@@ -149,18 +132,15 @@ AnsiString UnicodeToAnsi(std::u16string_view text, int codePage) {
   return fallback;
 }
 
-AnsiString UnicodeToAnsi(std::u16string_view text) {
-  return UnicodeToAnsi(text, GetACP());
-}
+AnsiString UnicodeToAnsi(std::u16string_view text) { return UnicodeToAnsi(text, GetACP()); }
 
 WideString Utf8ToUtf16(std::string_view utf8) {
   if (utf8.empty()) return {};
   WideString out(utf8.size() + 1, u'\0');
   int32_t length = 0;
   UErrorCode status = U_ZERO_ERROR;
-  u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
-                       &length, utf8.data(), static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr,
-                       &status);
+  u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &length,
+                       utf8.data(), static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &status);
   if (U_FAILURE(status)) return {};
   out.resize(static_cast<std::size_t>(length));
   return out;
@@ -172,22 +152,16 @@ std::string Utf16ToUtf8(std::u16string_view text) {
   int32_t length = 0;
   UErrorCode status = U_ZERO_ERROR;
   u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length,
-                     reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()),
-                     0xFFFD, nullptr, &status);
+                     reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()), 0xFFFD,
+                     nullptr, &status);
   if (U_FAILURE(status)) return {};
   out.resize(static_cast<std::size_t>(length));
   return out;
 }
 
-std::string AnsiToUtf8(std::string_view bytes, int codePage) {
-  return Utf16ToUtf8(AnsiToUnicode(bytes, codePage));
-}
-std::string AnsiToUtf8(std::string_view bytes) {
-  return AnsiToUtf8(bytes, GetACP());
-}
-AnsiString Utf8ToAnsi(std::string_view utf8, int codePage) {
-  return UnicodeToAnsi(Utf8ToUtf16(utf8), codePage);
-}
+std::string AnsiToUtf8(std::string_view bytes, int codePage) { return Utf16ToUtf8(AnsiToUnicode(bytes, codePage)); }
+std::string AnsiToUtf8(std::string_view bytes) { return AnsiToUtf8(bytes, GetACP()); }
+AnsiString Utf8ToAnsi(std::string_view utf8, int codePage) { return UnicodeToAnsi(Utf8ToUtf16(utf8), codePage); }
 
 AnsiString Big5(std::string_view utf8Literal) {
   // The module's fixed texts are few and converted again for every form: each once.
@@ -205,20 +179,16 @@ AnsiString Big5(std::string_view utf8Literal) {
 
 bool IsLeadByte(unsigned char byte, int codePage) {
   switch (codePage) {
-    case 932:
-      return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    case 932: return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
     case 936:
     case 949:
-    case 950:
-      return byte >= 0x81 && byte <= 0xFE;
-    default:
-      return false;
+    case 950: return byte >= 0x81 && byte <= 0xFE;
+    default: return false;
   }
 }
 
 std::size_t CharLengthAt(std::string_view bytes, std::size_t index, int codePage) {
-  if (index + 1 < bytes.size() && IsLeadByte(static_cast<unsigned char>(bytes[index]), codePage))
-    return 2;
+  if (index + 1 < bytes.size() && IsLeadByte(static_cast<unsigned char>(bytes[index]), codePage)) return 2;
   return 1;
 }
 
