@@ -140,6 +140,17 @@ TEST_F(ReportLevelsTest, AReportOfKindFSendsItsFontInThreeMoreConditions) {
   EXPECT_EQ(record[1][7][1].AsString(), "chk07");
 }
 
+TEST_F(ReportLevelsTest, DirectPrintClicksItsBoxAsTheMouseWould) {
+  auto& form = StartedForm();
+  // The messages go straight to the box, disabled as the form resource has it or not.
+  form.DirectPrint();
+  EXPECT_TRUE(form.chkDirectPrint->Checked());
+  EXPECT_EQ(form.OutputOptions, oo_View | oo_DirectPrint);
+  form.DirectPrint();
+  EXPECT_FALSE(form.chkDirectPrint->Checked());
+  EXPECT_EQ(form.OutputOptions, oo_View);
+}
+
 TEST(ReportFontName, TheScreenModeAndTheCodePageChooseTheFont) {
   struct Case {
     int mode;

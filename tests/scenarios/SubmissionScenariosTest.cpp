@@ -295,6 +295,15 @@ TEST_F(SubmissionScenarioTest, F2OpensTheQuickPickOnDatesAndTheItemLookupOnItems
   EXPECT_NE(lookup->find(R"({"ansi":"ZQDB7.2.0000"}]}])"), std::string::npos);
 }
 
+TEST_F(SubmissionScenarioTest, BeforeAnyRecordWasSentThereIsNoneToShow) {
+  Outcome outcome = Host(kStarted + "record\njobs\n");
+  EXPECT_EQ(outcome.ExitCode, 1) << outcome.Err;
+  EXPECT_EQ(Events(outcome, "error"),
+            std::vector<std::string>{R"({"event":"error","line":4,"message":"the module has sent )"
+                                     R"(the report server no record yet"})"});
+  EXPECT_TRUE(Events(outcome, "job").empty());
+}
+
 TEST_F(SubmissionScenarioTest, ACompanyWithoutRocYearsOffersThreeDateStyles) {
   Outcome outcome = Host(
       "controller\nparams KV SDCN SDTest 0 \"\"\n"
