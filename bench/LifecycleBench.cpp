@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 
+#include "bench/BestTimesReporter.h"
 #include "forms/KRPQ07CF.h"
 #include "interfaces/DLLController.h"
 #include "lib/LibStrs.h"
@@ -176,41 +177,21 @@ void RecordByHandBench(benchmark::State& state) {
 BENCHMARK(Lifecycle)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(RecordByHandBench)->Name("RecordByHand")->Repetitions(5)->Unit(benchmark::kMillisecond);
 
-// Prints both figures and their ratio after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      // The best of the repetitions: other work on the machine only ever adds time.
-      const double time = run.GetAdjustedCPUTime();
-      auto [at, fresh] = times_.emplace(run.run_name.function_name, time);
-      if (!fresh) at->second = std::min(at->second, time);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    if (times_.contains("Lifecycle") && times_.contains("RecordByHand") &&
-        times_["RecordByHand"] > 0) {
-      std::printf(
-          "Lifecycle with the submission %.3f ms (goal: under 0.5 ms); the same record by hand "
-          "%.4f ms; ratio %.0f (CPU time)\n",
-          times_["Lifecycle"], times_["RecordByHand"],
-          times_["Lifecycle"] / times_["RecordByHand"]);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 }  // namespace krp
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  krp::RatioReporter reporter;
+  krp::BestTimesReporter reporter(
+      [](const benchmark::BenchmarkReporter::Run& run) { return run.run_name.function_name; },
+      [](const krp::BestTimesReporter::Best& at) {
+        if (at("Lifecycle") > 0 && at("RecordByHand") > 0) {
+          std::printf(
+              "Lifecycle with the submission %.3f ms (goal: under 0.5 ms); the same record by hand "
+              "%.4f ms; ratio %.0f (CPU time)\n",
+              at("Lifecycle"), at("RecordByHand"), at("Lifecycle") / at("RecordByHand"));
+        }
+      });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

@@ -1,7 +1,5 @@
 #include "forms/BaseOpt.h"
 
-#include <exception>
-
 #include "lib/JobTiming.h"
 #include "lib/LibStrs.h"
 #include "platform/Clock.h"
@@ -167,7 +165,7 @@ bool TfrmBaseOpt::InitParams(const Variant& params) {
   // What follows talks to the report server and the rights it keeps: a server that answers
   // something unreadable stops the form as any failed start does, instead of reaching the
   // host.
-  try {
+  const bool started = Recorded([&] {
     edDate->Clear();
     if (KeepFrameSetting == "Y") {
       chkKeepFrame->SetState(cbChecked);
@@ -181,12 +179,9 @@ bool TfrmBaseOpt::InitParams(const Variant& params) {
     if (!ModuleIsLibrary()) SetVisible(true);
     pgOption->Pages(pgOption->PageCount() - 1)->SetTabVisible(btnPeriod->Down());
     PeriodPageFresh = true;
-    return true;
-  } catch (const std::exception& error) {
-    RecordExceptionText(error.what());
-    PostCloseRequest();
-    return false;
-  }
+  });
+  if (!started) PostCloseRequest();
+  return started;
 }
 
 void TfrmBaseOpt::LoadPower() {
@@ -346,11 +341,7 @@ bool TfrmBaseOpt::FillRequestHeader(Variant& header, int count) {
   } else {
     PutAt(header, 10, std::int32_t{2});
     std::optional<TDateTime> start;
-    try {
-      start = ScheduledStart();
-    } catch (const std::exception& error) {
-      RecordExceptionText(error.what());
-    }
+    Recorded([&] { start = ScheduledStart(); });
     if (start) {
       PutAt(header, 11, Variant::FromDate(*start));
     } else {
@@ -370,11 +361,11 @@ void TfrmBaseOpt::btnOkClick(TObject* sender) {
   TfrmBaseGene::btnOkClick(sender);
   if (!BuildRequest()) return;
   AnsiString answer;
-  try {
-    RequestRecord = ConvertVariantToWide(RequestRecord, kRecordCodePage);
-    answer = AppServer.Call("Request", RequestRecord).AsString();
-  } catch (const std::exception& error) {
-    RecordExceptionText(error.what());
+  // A call that fails is a refusal, told with the server's reason.
+  if (!Recorded([&] {
+        RequestRecord = ConvertVariantToWide(RequestRecord, kRecordCodePage);
+        answer = AppServer.Call("Request", RequestRecord).AsString();
+      })) {
     answer = "ERROR";
   }
   if (SameText(answer, "ERROR")) {

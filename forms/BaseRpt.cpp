@@ -185,7 +185,9 @@ bool TfrmBaseRpt::InitParams(const Variant& params) {
   const bool taken = !CompanyID.empty();
   bool result = TfrmBaseOpt::InitParams(params);
   if (taken) return result;
-  try {
+  // A settings row shorter than its columns, or a server that cannot answer: the form cannot
+  // start, as any failed start.
+  const bool started = Recorded([&] {
     LoadReportSettings();
     if (ReportKind == "F") {
       SetConditionCount(ConditionCount + 3);
@@ -197,14 +199,9 @@ bool TfrmBaseRpt::InitParams(const Variant& params) {
       cboDateType->Items().Delete(3);
     }
     ReportFontName = ReportFontNameFor(GetUIConvertMode(), GetSystemCodePage());
-  } catch (const std::exception& error) {
-    // A settings row shorter than its columns, or a server that cannot answer: the form
-    // cannot start, as any failed start.
-    RecordExceptionText(error.what());
-    PostCloseRequest();
-    result = false;
-  }
-  return result;
+  });
+  if (!started) PostCloseRequest();
+  return result && started;
 }
 
 void TfrmBaseRpt::LoadReportSettings() {
@@ -328,7 +325,7 @@ bool TfrmBaseRpt::FillRequestHeader(Variant& header, int count) {
 
 bool TfrmBaseRpt::GetConditionTexts(Variant& texts, int count) {
   if (!TfrmBaseOpt::GetConditionTexts(texts, count)) return false;
-  try {
+  return Recorded([&] {
     const int n = count + BaseConditionCount;
     PutAt(texts, n - 5, Pair(grpSignIn->Caption(), grpSignIn->Name()));
     PutAt(texts, n - 4, Pair(grpNote->Caption(), grpNote->Name()));
@@ -342,16 +339,12 @@ bool TfrmBaseRpt::GetConditionTexts(Variant& texts, int count) {
       PutAt(texts, n - 7, KvConverter->ConvertFromDB(Pair(Big5("字型大小"), AnsiString())));
       PutAt(texts, n - 6, KvConverter->ConvertFromDB(Pair(Big5("報表可印寬度"), AnsiString())));
     }
-    return true;
-  } catch (const std::exception& error) {
-    RecordExceptionText(error.what());
-    return false;
-  }
+  });
 }
 
 bool TfrmBaseRpt::GetConditionValues(Variant& values, int count) {
   if (!TfrmBaseOpt::GetConditionValues(values, count)) return false;
-  try {
+  return Recorded([&] {
     const int n = count + BaseConditionCount;
     auto lines = [](const TBitCheckBox& everyPage, const TCodeLines& group) {
       return Variant::ArrayOf({everyPage.Caption(), Checked(everyPage), group.Code->Text(),
@@ -370,11 +363,7 @@ bool TfrmBaseRpt::GetConditionValues(Variant& values, int count) {
       PutAt(values, n - 7, ReportFontSize);
       PutAt(values, n - 6, PrintableWidth);
     }
-    return true;
-  } catch (const std::exception& error) {
-    RecordExceptionText(error.what());
-    return false;
-  }
+  });
 }
 
 void TfrmBaseRpt::DirectPrint() {

@@ -142,16 +142,13 @@ bool TfrmKRPQ07::InitParams(const Variant& params) {
   const bool taken = !CompanyID.empty();
   const bool result = TfrmBaseRpt::InitParams(params);
   if (taken) return result;
-  try {
+  const bool defaulted = Recorded([&] {
     cbo02->SetItemIndex(2);
     sp01->edBegin().SetMaxLength(40);
     sp01->edFinal().SetMaxLength(40);
     if (PageEndControls) PageEndControls->push_back(ObjectRef<TControl>(chk07));
-  } catch (const std::exception& error) {
-    RecordExceptionText(error.what());
-    return false;
-  }
-  return result;
+  });
+  return result && defaulted;
 }
 
 void TfrmKRPQ07::SetupFields() {
@@ -163,7 +160,7 @@ void TfrmKRPQ07::SetupFields() {
 
 bool TfrmKRPQ07::GetConditionTexts(Variant& texts, int count) {
   if (!TfrmBaseRpt::GetConditionTexts(texts, count)) return false;
-  try {
+  return Recorded([&] {
     PutAt(texts, 1, Pair(sp01->Caption(), sp01->Name()));
     PutAt(texts, 2, Pair(lbl02->Caption(), cbo02->Name()));
     PutAt(texts, 3, Pair(sp03->Caption(), sp03->Name()));
@@ -171,16 +168,12 @@ bool TfrmKRPQ07::GetConditionTexts(Variant& texts, int count) {
     PutAt(texts, 5, Pair(chk05->Caption(), chk05->Name()));
     PutAt(texts, 6, Pair(lbl06->Caption(), ed06->Name()));
     PutAt(texts, 7, Pair(chk07->Caption(), chk07->Name()));
-    return true;
-  } catch (const std::exception& error) {
-    RecordExceptionText(error.what());
-    return false;
-  }
+  });
 }
 
 bool TfrmKRPQ07::GetConditionValues(Variant& values, int count) {
   if (!TfrmBaseRpt::GetConditionValues(values, count)) return false;
-  try {
+  return Recorded([&] {
     GetPanelValue(*sp01, values, 1);
     const int bonded = cbo02->ItemIndex();
     PutAt(values, 2,
@@ -193,11 +186,7 @@ bool TfrmKRPQ07::GetConditionValues(Variant& values, int count) {
     PutAt(values, 5, YesNo(*chk05));
     PutAt(values, 6, DateTextToYmd(ed06->Text()));
     PutAt(values, 7, YesNo(*chk07));
-    return true;
-  } catch (const std::exception& error) {
-    RecordExceptionText(error.what());
-    return false;
-  }
+  });
 }
 
 void TfrmKRPQ07::F2KeyDown(Word& key, TWinControl* control) {

@@ -18,22 +18,11 @@ struct Refused {
   std::string Text;
 };
 
-bool IsInteger(const Variant& v) {
-  switch (v.ValueType()) {
-    case varSmallint:
-    case varInteger:
-    case varShortInt:
-    case varByte:
-    case varWord:
-    case varLongWord:
-    case varInt64:
-      return true;
-    default:
-      return false;
-  }
-}
 bool IsBoolean(const Variant& v) {
   return v.ValueType() == varBoolean;
+}
+bool IsInteger(const Variant& v) {
+  return v.IsOrdinal() && !IsBoolean(v);
 }
 bool IsOneDim(const Variant& v) {
   return v.IsArray() && v.DimCount() == 1;
