@@ -51,15 +51,21 @@ PartnerStore::PartnerStore(const std::string& path) : path_(path) {
     if (version.empty() || !version[0][0] || *version[0][0] == "0") Seed();
     codePage_ = IntSetting("DatabaseCodePage", CP_BIG5);
   } catch (...) {
-    sqlite3_close(db_);
-    db_ = nullptr;
+    Close();
     throw;
   }
 }
 
 PartnerStore::~PartnerStore() {
+  Close();
+}
+
+void PartnerStore::Close() {
+  // A database with statements still compiled does not close.
   for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+  statements_.clear();
   sqlite3_close(db_);
+  db_ = nullptr;
 }
 
 void PartnerStore::Seed() {

@@ -84,6 +84,7 @@ class PartnerStore {
 
  private:
   void Seed();
+  void Close();
   // Finishes with a statement: resets a kept one, finalizes one of the caller's own.
   struct StatementDone {
     bool Own = false;
