@@ -210,7 +210,8 @@ void TfrmBaseOpt::BuildCycleArray() {}
 void TfrmBaseOpt::StoreDynamicField() {}
 
 AnsiString TfrmBaseOpt::FirstScheduledRun() {
-  // No schedule page yet, so no start date and no cycle to run from.
+  // The schedule's start date and cycle make the first run; without them a periodic job has
+  // no start, and is not sent.
   return {};
 }
 
