@@ -57,6 +57,10 @@ PartnerStore::PartnerStore(const std::string& path) : path_(path) {
   }
   sqlite3_busy_timeout(db_, 2000);
   try {
+    if (path != kInMemory) {
+      Query("PRAGMA journal_mode=WAL");
+      Execute("PRAGMA synchronous=FULL");
+    }
     auto version = Query("PRAGMA user_version");
     if (version.empty() || !version[0][0] || *version[0][0] == "0") Seed();
     codePage_ = IntSetting("DatabaseCodePage", CP_BIG5);
@@ -120,6 +124,18 @@ std::int64_t PartnerStore::LastInsertRowId() const {
 }
 
 void PartnerStore::InTransaction(const std::function<void()>& work) {
+  if (InBatch()) {
+    // A savepoint undoes this work alone and leaves the rest of the batch standing.
+    Execute("SAVEPOINT work");
+    try {
+      work();
+    } catch (...) {
+      sqlite3_exec(db_, "ROLLBACK TO work; RELEASE work", nullptr, nullptr, nullptr);
+      throw;
+    }
+    Execute("RELEASE work");
+    return;
+  }
   Execute("BEGIN IMMEDIATE");
   try {
     work();
@@ -128,6 +144,22 @@ void PartnerStore::InTransaction(const std::function<void()>& work) {
     throw;
   }
   Execute("COMMIT");
+}
+
+void PartnerStore::BeginBatch() {
+  Execute("BEGIN IMMEDIATE");
+}
+
+void PartnerStore::CommitBatch() {
+  Execute("COMMIT");
+}
+
+void PartnerStore::RollbackBatch() {
+  if (InBatch()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool PartnerStore::InBatch() const {
+  return sqlite3_get_autocommit(db_) == 0;
 }
 
 std::string PartnerStore::Setting(std::string_view name, std::string_view fallback) const {
