@@ -13,6 +13,9 @@
 // database holds Big5 text would.
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +27,7 @@
 #include "platform/Variant.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace krp::partners {
 
@@ -91,11 +95,24 @@ class PartnerStore {
   std::string Stamp() const;
 
  private:
+  // Statements are prepared once per text and kept: preparing costs more than running the
+  // short statements the partners run, and a server runs the same few for every call. A
+  // statement is leased to one caller at a time and handed back reset.
+  struct Lease {
+    const PartnerStore* Store;
+    std::string Sql;
+    void operator()(sqlite3_stmt* statement) const;
+  };
+  using Statement = std::unique_ptr<sqlite3_stmt, Lease>;
+  Statement Prepare(std::string_view sql, const std::vector<SqlValue>& params) const;
   void Seed();
+  void Close();
 
   std::string path_;
   sqlite3* db_ = nullptr;
   int codePage_ = 950;
+  mutable std::mutex cacheMutex_;
+  mutable std::map<std::string, sqlite3_stmt*, std::less<>> idle_;
 };
 
 }  // namespace krp::partners

@@ -18,6 +18,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Most answers fit in one read of this size; a larger one is read on into a larger buffer.
+constexpr std::size_t kFirstRead = 16 * 1024;
+
 struct AddressList {
   addrinfo* Head = nullptr;
   ~AddressList() {
@@ -146,35 +149,39 @@ wire::Message WireChannel::Exchange(const wire::Message& request, int timeoutMs)
     }
   }
 
-  // The server answers nothing unasked, so exactly one frame is read: its header, then
-  // the payload it announces.
-  wire::Bytes buffer(wire::kHeaderSize);
+  // The server answers nothing unasked, so what arrives is exactly one frame. The answer
+  // cannot be there yet: wait first, then take as much as has come.
+  wire::Bytes buffer(kFirstRead);
+  std::size_t got = 0;
   std::size_t wanted = wire::kHeaderSize;
-  for (std::size_t got = 0; got < wanted;) {
-    ssize_t n = ::recv(fd_, buffer.data() + got, wanted - got, 0);
-    if (n > 0) {
-      got += static_cast<std::size_t>(n);
-      if (got == wire::kHeaderSize && wanted == wire::kHeaderSize) {
-        wire::Frame header = wire::SplitFrame(buffer);
-        if (header.Status == wire::FrameStatus::Empty) Fail("the server sent an empty frame");
-        if (header.Status == wire::FrameStatus::Oversized)
-          Fail("the server announced a frame of " + std::to_string(header.Announced) + " bytes");
-        wanted = wire::kHeaderSize + header.Announced;
-        buffer.resize(wanted);
+  while (got < wanted) {
+    if (!WaitFor(fd_, POLLIN, deadline, error))
+      Fail(error == ETIMEDOUT ? "no answer within " + std::to_string(timeoutMs) + " ms"
+                              : std::strerror(error));
+    for (;;) {
+      ssize_t n = ::recv(fd_, buffer.data() + got, buffer.size() - got, 0);
+      if (n > 0) {
+        got += static_cast<std::size_t>(n);
+        break;
       }
-    } else if (n == 0) {
-      Fail(got == 0 ? "the server closed the connection without answering"
-                    : "the server closed the connection in the middle of its answer");
-    } else if (errno == EINTR) {
-      continue;
-    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      if (!WaitFor(fd_, POLLIN, deadline, error))
-        Fail(error == ETIMEDOUT ? "no answer within " + std::to_string(timeoutMs) + " ms"
-                                : std::strerror(error));
-    } else {
+      if (n == 0)
+        Fail(got == 0 ? "the server closed the connection without answering"
+                      : "the server closed the connection in the middle of its answer");
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) break;
       Fail(std::strerror(errno));
     }
+    if (wanted == wire::kHeaderSize && got >= wire::kHeaderSize) {
+      wire::Frame header = wire::SplitFrame(std::span(buffer).first(wire::kHeaderSize));
+      if (header.Status == wire::FrameStatus::Empty) Fail("the server sent an empty frame");
+      if (header.Status == wire::FrameStatus::Oversized)
+        Fail("the server announced a frame of " + std::to_string(header.Announced) + " bytes");
+      wanted = wire::kHeaderSize + header.Announced;
+      buffer.resize(std::max(buffer.size(), wanted));
+    }
   }
+  if (got != wanted) Fail("the server sent more than its answer");
+  buffer.resize(wanted);
   try {
     return wire::DecodeMessage(std::span(buffer).subspan(wire::kHeaderSize));
   } catch (const wire::EWireError& malformed) {

@@ -79,6 +79,9 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void Start() {
+    // Reads take what is there and never wait: the waiting is the event loop's.
+    asio::error_code ignored;
+    socket_.non_blocking(true, ignored);
     // A connection must say what it wants soon; afterwards it may idle as long as its form.
     Arm();
     Read();
@@ -130,7 +133,6 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void Receive() {
     asio::error_code ec;
-    socket_.non_blocking(true, ec);
     std::size_t n = socket_.read_some(asio::buffer(daemon_.scratch), ec);
     if (ec == asio::error::would_block || ec == asio::error::try_again) return Read();
     if (ec == asio::error::eof) {
@@ -294,10 +296,7 @@ class Session : public std::enable_shared_from_this<Session> {
     socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](asio::error_code ec) {
       if (self->state_ == State::Closed) return;
       asio::error_code read;
-      if (!ec) {
-        self->socket_.non_blocking(true, read);
-        self->socket_.read_some(asio::buffer(self->daemon_.scratch), read);
-      }
+      if (!ec) self->socket_.read_some(asio::buffer(self->daemon_.scratch), read);
       if (ec || (read && read != asio::error::would_block && read != asio::error::try_again))
         return self->Close(self->closeReason_);
       self->Drain();
