@@ -144,26 +144,17 @@ std::int64_t PartnerStore::LastInsertRowId() const {
 }
 
 void PartnerStore::InTransaction(const std::function<void()>& work) {
-  if (InBatch()) {
-    // A savepoint undoes this work alone and leaves the rest of the batch standing.
-    Execute("SAVEPOINT work");
-    try {
-      work();
-    } catch (...) {
-      sqlite3_exec(db_, "ROLLBACK TO work; RELEASE work", nullptr, nullptr, nullptr);
-      throw;
-    }
-    Execute("RELEASE work");
-    return;
-  }
-  Execute("BEGIN IMMEDIATE");
+  // Inside a batch a savepoint undoes this work alone and leaves the rest of the batch.
+  const bool nested = InBatch();
+  Execute(nested ? "SAVEPOINT work" : "BEGIN IMMEDIATE");
   try {
     work();
   } catch (...) {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, nested ? "ROLLBACK TO work; RELEASE work" : "ROLLBACK", nullptr, nullptr,
+                 nullptr);
     throw;
   }
-  Execute("COMMIT");
+  Execute(nested ? "RELEASE work" : "COMMIT");
 }
 
 void PartnerStore::BeginBatch() {

@@ -4,10 +4,10 @@
 //                 [--now "YYYY-MM-DD hh:mm:ss"] [--stall-ms MILLISECONDS]
 // Parsing only reads the words; main() opens what they name.
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/CommandLine.h"
 #include "platform/DateTime.h"
 
 namespace krp::server {
@@ -23,12 +23,7 @@ struct ServerOptions {
   bool Help = false;
 };
 
-class EServerUsage : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The words after the program name. Raises EServerUsage naming the wrong word.
+// The words after the program name. Raises EUsage naming the wrong word.
 ServerOptions ParseServerOptions(const std::vector<std::string>& args);
 
 extern const char* const kServerUsage;

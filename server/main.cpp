@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   ServerOptions options;
   try {
     options = ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const EServerUsage& error) {
+  } catch (const krp::EUsage& error) {
     std::fprintf(stderr, "krpq07-server: %s\n%s", error.what(), kServerUsage);
     return 2;
   }
