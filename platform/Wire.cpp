@@ -88,7 +88,11 @@ class Writer {
       case varOleStr: {
         const WideString text = value.AsWideString();
         Count(text.size());
-        for (char16_t unit : text) Number(static_cast<std::uint16_t>(unit));
+        if constexpr (std::endian::native == std::endian::little) {
+          Raw(text.data(), text.size() * 2);
+        } else {
+          for (char16_t unit : text) Number(static_cast<std::uint16_t>(unit));
+        }
         return;
       }
       case varString:
@@ -116,6 +120,7 @@ class Writer {
     for (const Variant& element : array.Elements()) Value(element, depth + 1);
   }
 
+  void Reserve(std::size_t size) { bytes_.reserve(size); }
   Bytes Take() { return std::move(bytes_); }
 
  private:
@@ -201,7 +206,12 @@ class Reader {
         const auto units = Number<std::uint32_t>();
         if (units > Left() / 2) Fail("a wide string is longer than the message");
         WideString text(units, u'\0');
-        for (char16_t& unit : text) unit = static_cast<char16_t>(Number<std::uint16_t>());
+        if constexpr (std::endian::native == std::endian::little) {
+          auto bytes = Raw(std::size_t{units} * 2);
+          std::memcpy(text.data(), bytes.data(), bytes.size());
+        } else {
+          for (char16_t& unit : text) unit = static_cast<char16_t>(Number<std::uint16_t>());
+        }
         return Variant(std::move(text));
       }
       case varString:
@@ -360,6 +370,7 @@ Message DecodeMessage(std::span<const std::uint8_t> payload) {
 
 Bytes EncodeFrame(const Message& message) {
   Writer writer;
+  writer.Reserve(512);
   writer.Number(std::uint32_t{0});  // the length, filled in below
   std::visit(
       [&](const auto& m) {
