@@ -62,6 +62,7 @@ class TSocketConnection : public TComponent {
   // The programmatic name of the application-server object.
   const AnsiString& ServerName() const { return serverName_; }
   void SetServerName(const AnsiString& value);
+  // Kept as configured; the wire carries no call-backs, so it changes nothing.
   bool SupportCallbacks() const { return supportCallbacks_; }
   void SetSupportCallbacks(bool value);
   // Used for the host and port when neither Address nor Host is set.
