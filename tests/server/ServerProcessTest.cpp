@@ -119,15 +119,16 @@ TEST(ServerProcessTest, AClientThatStallsIsCutWhileAnIdleOpenedOneIsKept) {
   Client idle(daemon);
   idle.Socket.Open();  // a form holds its connection while the user fills the conditions
 
-  RawClient stalled(daemon.Address(), daemon.Port());
-  stalled.Send(wire::Bytes{14, 0});
-  RawClient silent(daemon.Address(), daemon.Port());
-  wire::Bytes ignored;
+  // Timed from before the connections exist, so the server's limit lies wholly inside.
   auto took = Timed([&] {
+    RawClient stalled(daemon.Address(), daemon.Port());
+    stalled.Send(wire::Bytes{14, 0});
+    RawClient silent(daemon.Address(), daemon.Port());
+    wire::Bytes ignored;
     EXPECT_TRUE(stalled.ReadUntilClosed(ignored));
     EXPECT_TRUE(silent.ReadUntilClosed(ignored));
   });
-  EXPECT_GE(took.count(), 250);
+  EXPECT_GE(took.count(), 300);
   EXPECT_NE(daemon.WaitForLog("cut: a frame stalled at 2 bytes for 300 ms"), "");
   EXPECT_NE(daemon.WaitForLog("cut: no object named within 300 ms"), "");
   // Longer idle than the stall limit, and still served.
