@@ -37,9 +37,9 @@ using LogSink = std::function<void(std::string_view line)>;
 
 class ReportDaemon {
  public:
-  // Binds and listens at once, so that a wrong address or a taken port fails here
-  // (ESocketError-like std::runtime_error with the reason). store may be null: every
-  // answer then leaves as soon as its call returns.
+  // Binds and listens at once, so that a wrong address or a taken port fails here, with a
+  // std::runtime_error saying why. store may be null: every answer then leaves as soon as
+  // its call returns.
   ReportDaemon(DaemonSettings settings, RemoteObjects objects, partners::PartnerStore* store,
                LogSink log);
   ~ReportDaemon();
