@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <asio.hpp>
 #include <chrono>
 #include <filesystem>
@@ -182,7 +183,10 @@ void RoundTrips(benchmark::State& state, const std::string& data) {
   const Variant record = Record();
   const wire::Bytes frame = RequestFrame();
 
-  double echoSeconds = 0, requestSeconds = 0, localSeconds = 0;
+  std::vector<double> echoTimes, requestTimes, localTimes;
+  auto micros = [](Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::micro>(to - from).count();
+  };
   for (auto _ : state) {
     auto start = Clock::now();
     echoClient.RoundTrip(frame);
@@ -194,17 +198,25 @@ void RoundTrips(benchmark::State& state, const std::string& data) {
     localStore.CommitBatch();
     auto end = Clock::now();
     if (number.AsString() == "ERROR") state.SkipWithError("the report server refused the request");
-    echoSeconds += std::chrono::duration<double>(echoed - start).count();
-    requestSeconds += std::chrono::duration<double>(answered - echoed).count();
-    localSeconds += std::chrono::duration<double>(end - answered).count();
+    echoTimes.push_back(micros(start, echoed));
+    requestTimes.push_back(micros(echoed, answered));
+    localTimes.push_back(micros(answered, end));
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["echo_us"] = echoSeconds / n * 1e6;
-  state.counters["request_us"] = requestSeconds / n * 1e6;
-  state.counters["in_process_us"] = localSeconds / n * 1e6;
+  // Medians: on a machine shared with other work, a few stalled round trips would
+  // otherwise decide the figures.
+  auto median = [](std::vector<double>& times) {
+    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2),
+                     times.end());
+    return times[times.size() / 2];
+  };
+  const double echoUs = median(echoTimes), requestUs = median(requestTimes),
+               localUs = median(localTimes);
+  state.counters["echo_us"] = echoUs;
+  state.counters["request_us"] = requestUs;
+  state.counters["in_process_us"] = localUs;
   // The goal: ratio <= 1.5. wire_ratio leaves out what the call costs in-process too.
-  state.counters["ratio"] = requestSeconds / echoSeconds;
-  state.counters["wire_ratio"] = (requestSeconds - localSeconds) / echoSeconds;
+  state.counters["ratio"] = requestUs / echoUs;
+  state.counters["wire_ratio"] = (requestUs - localUs) / echoUs;
   state.counters["bytes"] = static_cast<double>(frame.size());
   connection.Free();
 }
