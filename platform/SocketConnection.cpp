@@ -1,5 +1,7 @@
 #include "platform/SocketConnection.h"
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <variant>
 
@@ -141,8 +143,14 @@ void TSocketConnection::DoConnect() {
     }
   }
   if (target.empty()) throw ESocketError("Cannot connect: no address or host given");
+  // One bound for connecting and being handed the object.
+  const auto started = std::chrono::steady_clock::now();
   std::shared_ptr<WireChannel> channel = WireChannel::Connect(target, port, ConnectTimeoutMs);
-  wire::Message answer = channel->Exchange(wire::OpenMessage{serverName_}, ConnectTimeoutMs);
+  const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now() - started)
+                         .count();
+  const int left = std::max(1, ConnectTimeoutMs - static_cast<int>(spent));
+  wire::Message answer = channel->Exchange(wire::OpenMessage{serverName_}, left);
   if (auto* error = std::get_if<wire::ErrorMessage>(&answer)) {
     channel->Close();
     wire::RaiseError(*error);
