@@ -28,10 +28,9 @@ struct AddressList {
   }
 };
 
-// Milliseconds left until deadline, at least 0.
+// Milliseconds left until deadline, at least 0; rounded up, so no wait ends before it.
 int MillisecondsLeft(Clock::time_point deadline) {
-  auto left =
-      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 1 << 30));
 }
 
