@@ -289,7 +289,11 @@ std::optional<std::string> PeriodicJobRefusal(const Variant& record) {
 }
 
 void PreparePeriodicJobs(PartnerStore& store) {
-  store.Execute(kPeriodicJobsTable);
+  // Looked for first: creating even nothing takes the write lock, which a server of the
+  // same file may be holding.
+  if (store.Query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'periodic_jobs'")
+          .empty())
+    store.Execute(kPeriodicJobsTable);
 }
 
 void KeepPeriodicJob(PartnerStore& store, std::int64_t jobNo, const Variant& record) {
