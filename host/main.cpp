@@ -14,6 +14,7 @@
 #include "host/HostOptions.h"
 #include "host/HostSession.h"
 #include "host/HostToolkit.h"
+#include "host/ReportServerCommands.h"
 #include "host/ScriptStream.h"
 #include "host/ScriptedAnswers.h"
 #include "host/WarningEvents.h"
@@ -105,6 +106,7 @@ int RunHost(const HostOptions& options) {
 
   HostSession session(std::move(environment), events);
   AddScriptedAnswerCommands(session);
+  AddReportServerCommands(session);
   toolkit.AddCommands(session);
   ScriptStream stream(*script);
   std::vector<ScriptCommand> commands;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "partners/PartnerScript.h"
+#include "partners/ScheduledJobs.h"
 #include "partners/ServiceObjects.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
@@ -46,12 +47,16 @@ std::optional<std::string> Refusal(const PartnerStore& store, const Variant& rec
 class ReportServer : public DispatchObject {
  public:
   explicit ReportServer(PartnerStore& store) : DispatchObject(kReportServerProgId), store_(store) {
+    PreparePeriodicJobs(store_);
     Method("Request", [this](std::span<Variant> args) { return Request(Arg(args, 0)); });
     Property("ErrorDescript", [this] { return Variant(Utf8ToUtf16(lastError_)); });
     Property("SQLType", [this] {
       return Variant(static_cast<std::int32_t>(store_.IntSetting("SQLType", 1)));
     });
     Method("GetPower", [this](std::span<Variant> args) { return GetPower(Arg(args, 0)); });
+    Method("NextRuns", [this](std::span<Variant> args) {
+      return NextRunsReply(store_, Arg(args, 0), Arg(args, 1));
+    });
   }
 
  private:
@@ -59,6 +64,7 @@ class ReportServer : public DispatchObject {
   Variant Request(const Variant& record) {
     lastError_.clear();
     std::optional<std::string> reason = PartnerScript::TakeRefusal();
+    if (!reason) reason = PeriodicJobRefusal(record);
     if (!reason) reason = Refusal(store_, record);
     if (!reason) {
       try {
@@ -89,6 +95,7 @@ class ReportServer : public DispatchObject {
           std::clamp(store_.IntSetting("JobNumberDigits", 8), 1, kMaxJobNumberDigits));
       if (jobNumber.size() < digits) jobNumber.insert(0, digits - jobNumber.size(), '0');
       store_.Execute("UPDATE requests SET job_number = ? WHERE job_no = ?", {jobNumber, jobNo});
+      if (record.HighBound() == 4) KeepPeriodicJob(store_, jobNo, record);
     });
     return jobNumber;
   }

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "lib/PeriodicSchedule.h"
 #include "partners/Partners.h"
+#include "platform/Clock.h"
 #include "platform/SocketConnection.h"
+#include "platform/VariantJson.h"
 #include "server/RemoteObjects.h"
 #include "tests/server/ServerTestSupport.h"
 
@@ -100,6 +103,19 @@ TEST_F(RemoteCallTest, ACallAnswersRemotelyAsItDoesInProcess) {
   Variant local = Variant(std::make_shared<Callee>());
   Variant reportServer = Connect(partners::kReportServerProgId).AppServer();
   Variant localReportServer = partners::NewReportServer(localStore);
+  // One periodic job kept on both sides: monthly, with the previous month as its range.
+  ScopedFixedClock clock(EncodeDateTime(DateParts{2004, 1, 2, 8, 30, 0, 0}));
+  TCycle monthly;
+  monthly.Style = cs_EveryMonths;
+  TCycleRange range;
+  range.StartYmd = "20031115";
+  AnsiString entry = "0|sp03|Y|-1|1|1|0|Y|-1|1|2|0|D|1";
+  std::replace(entry.begin(), entry.end(), '|', kDynamicFieldSeparator);
+  const Variant periodic =
+      PeriodicSampleRecord(ScheduleArray("08:00", CycleArray(monthly), CycleRangeArray(range)),
+                           Variant::ArrayOf({Variant(1), Variant(entry)}));
+  ASSERT_EQ(reportServer.Call("Request", periodic), Variant(u"00000001"));
+  ASSERT_EQ(localReportServer.Call("Request", periodic), Variant(u"00000001"));
 
   struct Case {
     const char* Name;
@@ -153,6 +169,18 @@ TEST_F(RemoteCallTest, ACallAnswersRemotelyAsItDoesInProcess) {
        {false}},
       {"and its SQL type", true, "SQLType", InvokeKind::PropertyGet, {}, {}},
       {"and its last error", true, "ErrorDescript", InvokeKind::PropertyGet, {}, {}},
+      {"and the next runs of a periodic job",
+       true,
+       "NextRuns",
+       InvokeKind::Method,
+       {u"00000001", 3},
+       {false, false}},
+      {"and refuses a job it does not have",
+       true,
+       "NextRuns",
+       InvokeKind::Method,
+       {u"00000009", 3},
+       {false, false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -164,6 +192,10 @@ TEST_F(RemoteCallTest, ACallAnswersRemotelyAsItDoesInProcess) {
     EXPECT_EQ(there.Result, here.Result);
     EXPECT_EQ(there.Outs, here.Outs);
   }
+  EXPECT_EQ(VariantToJson(reportServer.Call("NextRuns", u"1", 1)),
+            R"({"lo":0,"items":[{"lo":0,"items":[{"date":"2004-02-01 08:00:00.000"},)"
+            R"({"lo":1,"items":[{"lo":0,"items":["\u0004","20040101","20040131"]},)"
+            R"("20031115","20031201"]}]}]})");
   // An object cannot come back over the connection: the call fails, the connection stays.
   EXPECT_THROW(remote.Call("Itself"), EOleError);
   // A fault that is no ordinary exception reaches the client as an ordinary error.
