@@ -10,11 +10,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "bench/BestTimes.h"
 #include "forms/BaseGene.h"
 #include "forms/PanelPaste.h"
 #include "partners/PartnerStore.h"
@@ -147,31 +147,20 @@ BENCHMARK(PickWithoutLookupCheck)->Repetitions(5)->Unit(benchmark::kMillisecond)
 BENCHMARK(PasteWithLookup)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(PickWithLookupRows)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
-// Prints the best time of each after the table.
-class FiguresReporter : public benchmark::ConsoleReporter {
+// Prints the four figures after the table.
+class FiguresReporter : public BestTimesReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      // The best of the repetitions: other work on the machine only ever adds time.
-      const double time = run.GetAdjustedCPUTime();
-      auto [at, fresh] = times_.emplace(run.run_name.function_name, time);
-      if (!fresh) at->second = std::min(at->second, time);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
+  FiguresReporter()
+      : BestTimesReporter([](const Run& run) { return run.run_name.function_name; }) {}
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf(
         "Paste of 10,000 values (CPU time; goal: under 250 ms each): without a lookup %.1f ms "
         "(the same rows picked in the lookup window %.1f ms); checked against the item master "
         "%.1f ms (the same rows picked %.1f ms)\n",
-        times_["PasteWithoutLookup"], times_["PickWithoutLookupCheck"], times_["PasteWithLookup"],
-        times_["PickWithLookupRows"]);
+        Best("PasteWithoutLookup"), Best("PickWithoutLookupCheck"), Best("PasteWithLookup"),
+        Best("PickWithLookupRows"));
   }
-
- private:
-  std::map<std::string, double> times_;
 };
 
 }  // namespace

@@ -225,7 +225,8 @@ void RecallMaskEdit(TfrmBaseGene& form, TCustomMaskEdit& edit, const AnsiString&
   if (date && !value.empty()) {
     text = FormatDateText(form.GetDateStyle(), form.GetDateSeparator(), ParseYmd(value));
   } else if (yearMonth && !value.empty()) {
-    text = FormatYearMonthText(form.GetDateStyle(), form.GetDateSeparator(), ParseYmd(value + "01"));
+    text =
+        FormatYearMonthText(form.GetDateStyle(), form.GetDateSeparator(), ParseYmd(value + "01"));
   }
   edit.SetText(text);
   edit.OnExit(&edit);
@@ -394,7 +395,8 @@ void LoadUserSets(TfrmBaseGene& form) {
     if (!set.IsArray()) continue;
     TListItem& item = items.Add();
     item.SetCaption(TextOf(ElementOf(set, sf_Code)));
-    for (int field : {sf_Name, sf_Shared, sf_Owner}) item.SubItems().Add(TextOf(ElementOf(set, field)));
+    for (int field : {sf_Name, sf_Shared, sf_Owner})
+      item.SubItems().Add(TextOf(ElementOf(set, field)));
   }
   items.EndUpdate();
 }
@@ -492,11 +494,11 @@ void TfrmBaseGene::USERF201Click(TObject*) {
     for (const AnsiString& control : ClearableControls->ToVector())
       entries.push_back(EncodeEntry(*this, control));
   }
-  GetCounter("InsertUserDEFOption",
-             Variant::ArrayOf({CompanyID, UserID, KvConverter->ConvertToDB(Variant(code)),
-                               KvConverter->ConvertToDB(Variant(name)), ProgramID,
-                               KvConverter->ConvertToDB(Variant::ArrayOf(std::move(entries))),
-                               shared}));
+  GetCounter(
+      "InsertUserDEFOption",
+      Variant::ArrayOf({CompanyID, UserID, KvConverter->ConvertToDB(Variant(code)),
+                        KvConverter->ConvertToDB(Variant(name)), ProgramID,
+                        KvConverter->ConvertToDB(Variant::ArrayOf(std::move(entries))), shared}));
 
   if (overwrite) {
     for (int i = 0; i < items.Count(); ++i) {
@@ -531,9 +533,9 @@ void TfrmBaseGene::USERF202Click(TObject*) {
       mrYes) {
     return;
   }
-  GetCounter("DelUserDEFOption", Variant::ArrayOf({CompanyID, owner,
-                                                   KvConverter->ConvertToDB(Variant(code)),
-                                                   ProgramID}));
+  GetCounter(
+      "DelUserDEFOption",
+      Variant::ArrayOf({CompanyID, owner, KvConverter->ConvertToDB(Variant(code)), ProgramID}));
   TListItems& items = USERLV01->Items();
   if (index < items.Count() && &items[index] == item) items.Delete(index);
 }
@@ -541,11 +543,11 @@ void TfrmBaseGene::USERF202Click(TObject*) {
 void TfrmBaseGene::USERLV01DblClick(TObject*) {
   TListItem* item = FocusedSet(*this);
   if (item == nullptr) return;
-  const Variant reply = GetCounter(
-      "GetUserDEFOption",
-      Variant::ArrayOf({"2", CompanyID,
-                        KvConverter->ConvertToDB(Variant(SubItemText(*item, sc_Owner))),
-                        ProgramID, KvConverter->ConvertToDB(Variant(item->Caption()))}));
+  const Variant reply =
+      GetCounter("GetUserDEFOption",
+                 Variant::ArrayOf({"2", CompanyID,
+                                   KvConverter->ConvertToDB(Variant(SubItemText(*item, sc_Owner))),
+                                   ProgramID, KvConverter->ConvertToDB(Variant(item->Caption()))}));
   const int count = ReplyCount(reply);
   if (count == 0) return;
   pgOption->SetActivePageIndex(0);

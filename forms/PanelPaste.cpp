@@ -105,9 +105,8 @@ void TfrmBaseGene::PastePanelValues(TSelectPanel& panel, const AnsiString& text)
     return KvConverter->ConvertForScreen(Variant(Big5(fixed))).AsString();
   };
   if (panel.Style() == sp_Range) {
-    ConvertedMessageDlg(
-        screen("[") + panel.Caption() + screen("] 只能輸入區間, 無法貼上多筆資料!"), mtWarning,
-        {mbOK});
+    ConvertedMessageDlg(screen("[") + panel.Caption() + screen("] 只能輸入區間, 無法貼上多筆資料!"),
+                        mtWarning, {mbOK});
     return;
   }
   if (panel.RangeInUse()) panel.SetUserChoice(false);
@@ -121,10 +120,9 @@ void TfrmBaseGene::PastePanelValues(TSelectPanel& panel, const AnsiString& text)
     for (const AnsiString& value : values) rows.push_back({value});
   } else {
     Variant result;
-    const bool found = QueryValidator(programID, conditionID, true,
-                                      Variant::ArrayOf(std::vector<Variant>(values.begin(),
-                                                                            values.end())),
-                                      result);
+    const bool found = QueryValidator(
+        programID, conditionID, true,
+        Variant::ArrayOf(std::vector<Variant>(values.begin(), values.end())), result);
     TRowIndex known;
     if (found) known.Take(result);
     std::unordered_set<const Variant*> added;
@@ -148,8 +146,10 @@ void TfrmBaseGene::PastePanelValues(TSelectPanel& panel, const AnsiString& text)
   for (std::size_t i = 0; i < unknown.size() && i < kNamedUnknownValues; ++i)
     named += (i == 0 ? "" : ", ") + unknown[i];
   if (unknown.size() > kNamedUnknownValues)
-    named += screen(" ... 共 ") + IntToStr(static_cast<std::int64_t>(unknown.size())) + screen(" 筆");
-  ConvertedMessageDlg(screen("下列資料不存在或無法查核, 未加入:") + "\r" + named, mtWarning, {mbOK});
+    named +=
+        screen(" ... 共 ") + IntToStr(static_cast<std::int64_t>(unknown.size())) + screen(" 筆");
+  ConvertedMessageDlg(screen("下列資料不存在或無法查核, 未加入:") + "\r" + named, mtWarning,
+                      {mbOK});
 }
 
 }  // namespace krp

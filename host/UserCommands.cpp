@@ -75,10 +75,9 @@ void FocusOrRefuse(std::string_view name, TWinControl& control, const char* noth
   Focus(name, control);
   if (ref && HasFocus(*ref.Get())) return;
   TWinControl* focused = Input::KeyTarget();
-  throw CommandError(std::string(nothing) + ": the focus did not move to \"" + std::string(name) +
-                     "\"" +
-                     (focused != nullptr ? ", it is on \"" + AnsiToUtf8(focused->Name()) + "\""
-                                         : std::string()));
+  throw CommandError(
+      std::string(nothing) + ": the focus did not move to \"" + std::string(name) + "\"" +
+      (focused != nullptr ? ", it is on \"" + AnsiToUtf8(focused->Name()) + "\"" : std::string()));
 }
 
 void TypeReplacing(const AnsiString& bytes) {

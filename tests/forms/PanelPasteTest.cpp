@@ -46,17 +46,6 @@ struct PasteForm : TfrmBaseGene {
   }
 };
 
-std::vector<std::string> Rows(const TSelectPanel& panel) {
-  std::vector<std::string> rows;
-  const TListItems& items = panel.ListBox().Items();
-  for (int i = 0; i < items.Count(); ++i) {
-    std::string row = AnsiToUtf8(items[i].Caption());
-    for (const AnsiString& cell : items[i].SubItems().ToVector()) row += "|" + AnsiToUtf8(cell);
-    rows.push_back(row);
-  }
-  return rows;
-}
-
 class PanelPasteTest : public FormsTest {
  protected:
   PasteForm& StartedForm() {
@@ -65,6 +54,9 @@ class PanelPasteTest : public FormsTest {
     form.Show();
     Dialogs().ClearLog();
     return form;
+  }
+  static std::vector<std::string> Rows(const TSelectPanel& panel) {
+    return ListRows(panel.ListBox());
   }
 };
 
@@ -77,13 +69,13 @@ TEST(SplitPastedValues, CutsAtLineBreaksTabsCommasAndSemicolonsAndDropsEmptiesAn
       {"", {}},
       {" \r\n\t;,", {}},
       {"A001", {"A001"}},
-      {"A001\r\nA002\r\n", {"A001", "A002"}},        // a spreadsheet column
+      {"A001\r\nA002\r\n", {"A001", "A002"}},          // a spreadsheet column
       {"A001\nA002\rA003", {"A001", "A002", "A003"}},  // any line break
-      {"A001\tB\tC", {"A001", "B", "C"}},             // a spreadsheet row
+      {"A001\tB\tC", {"A001", "B", "C"}},              // a spreadsheet row
       {" A001 , A002;A003 ;; ", {"A001", "A002", "A003"}},
       {"A001,a001,A001,A002", {"A001", "a001", "A002"}},  // repeats go, the first stays
-      {"x y\x01", {"x y"}},                              // trimmed as the runtime trims
-      {"許功蓋,才;人才", {"許功蓋", "才", "人才"}},      // second bytes 5C and 7E stay whole
+      {"x y\x01", {"x y"}},                               // trimmed as the runtime trims
+      {"許功蓋,才;人才", {"許功蓋", "才", "人才"}},       // second bytes 5C and 7E stay whole
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -128,7 +120,7 @@ TEST_F(PanelPasteTest, WithALookupKnownValuesGetTheirDescriptionsAndUnknownOnesA
   form.PastePanelValues(*form.spItems, "1c0002\nNOPE1\r\n2A0001\n1C0002\nNOPE2\n ");
   // In the order pasted, as the item master writes them; "1C0002" is "1c0002" again.
   EXPECT_EQ(Rows(*form.spItems), (std::vector<std::string>{"1C0002|多功能鍵盤|含快捷鍵|個|N",
-                                                          "2A0001|主機板|ATX B760|片|Y"}));
+                                                           "2A0001|主機板|ATX B760|片|Y"}));
   EXPECT_EQ(DialogTexts(),
             (std::vector<std::string>{"下列資料不存在或無法查核, 未加入:\rNOPE1, NOPE2"}));
   EXPECT_EQ(form.LastCheckValueKey, "KRPMF-02");
@@ -142,7 +134,8 @@ TEST_F(PanelPasteTest, WithALookupKnownValuesGetTheirDescriptionsAndUnknownOnesA
   for (int i = 0; i < 40; ++i) text += ",X" + std::to_string(i);
   Dialogs().ClearLog();
   form.PastePanelValues(*form.spItems, text);
-  EXPECT_EQ(Rows(*form.spItems), (std::vector<std::string>{"1A0001-桌上型電腦主機-ATX 直立式-台-Y"}));
+  EXPECT_EQ(Rows(*form.spItems),
+            (std::vector<std::string>{"1A0001-桌上型電腦主機-ATX 直立式-台-Y"}));
   std::string named = "下列資料不存在或無法查核, 未加入:\rX0";
   for (int i = 1; i < 30; ++i) named += ", X" + std::to_string(i);
   EXPECT_EQ(DialogTexts(), (std::vector<std::string>{named + " ... 共 40 筆"}));

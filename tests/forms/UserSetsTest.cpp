@@ -114,9 +114,9 @@ struct SetsForm : TfrmBaseGene {
 };
 
 const std::vector<std::string> kClearable = {
-    "edName",   "edInner", "meDate", "meMonth", "meDat",  "rgKind",  "rbYes",
-    "seCount",  "spCode",  "spDates", "spList", "spChoice", "cboKind", "chkBit",
-    "chkKv",    "sgCodes", "spdOther", "edNote", "edPrintDate"};
+    "edName",  "edInner", "meDate",   "meMonth", "meDat",      "rgKind",  "rbYes",
+    "seCount", "spCode",  "spDates",  "spList",  "spChoice",   "cboKind", "chkBit",
+    "chkKv",   "sgCodes", "spdOther", "edNote",  "edPrintDate"};
 
 // A value as the tests write it: texts in UTF-8, arrays in brackets with "," between.
 std::string Text(const Variant& value) {
@@ -142,24 +142,10 @@ class UserSetsTest : public FormsTest {
   }
   // The rows of the list of sets: code|name|shared|owner.
   static std::vector<std::string> ListedSets(const TfrmBaseGene& form) {
-    std::vector<std::string> rows;
-    const TListItems& items = form.USERLV01->Items();
-    for (int i = 0; i < items.Count(); ++i) {
-      std::string row = AnsiToUtf8(items[i].Caption());
-      for (const AnsiString& cell : items[i].SubItems().ToVector()) row += "|" + AnsiToUtf8(cell);
-      rows.push_back(row);
-    }
-    return rows;
+    return ListRows(*form.USERLV01);
   }
   static std::vector<std::string> Rows(const TSelectPanel& panel) {
-    std::vector<std::string> rows;
-    const TListItems& items = panel.ListBox().Items();
-    for (int i = 0; i < items.Count(); ++i) {
-      std::string row = AnsiToUtf8(items[i].Caption());
-      for (const AnsiString& cell : items[i].SubItems().ToVector()) row += "|" + AnsiToUtf8(cell);
-      rows.push_back(row);
-    }
-    return rows;
+    return ListRows(panel.ListBox());
   }
   Variant Counter(const char* operation, const Variant& arguments) {
     Variant counter = CreateOleObject(partners::kWorkCenterManagerProgId).Call("Com_Counter");
@@ -170,8 +156,8 @@ class UserSetsTest : public FormsTest {
   // The entries of a stored set as the server keeps them, one "name|value|style|choice" each.
   std::vector<std::string> StoredSet(const char* owner, const char* code,
                                      const char* company = "SDTest") {
-    Variant reply = Counter("GETUSERDEFOPTION",
-                            Variant::ArrayOf({"2", company, owner, "KRPQ07", Big5(code)}));
+    Variant reply =
+        Counter("GETUSERDEFOPTION", Variant::ArrayOf({"2", company, owner, "KRPQ07", Big5(code)}));
     std::vector<std::string> entries;
     for (int k = 1; k <= reply[0].AsInteger(); ++k) {
       const Variant& entry = reply[k];
@@ -303,7 +289,8 @@ TEST_F(UserSetsTest, EveryKindIsSavedInTheListsOrderAndComesBackWhenRecalled) {
   form.edPrintDate->SetText("2024/05/06");
 
   Save(form, "SET1", "全部條件");
-  EXPECT_EQ(ListedSets(form), (std::vector<std::string>{"ALL|全部主件|Y|KV", "SET1|全部條件|N|KV"}));
+  EXPECT_EQ(ListedSets(form),
+            (std::vector<std::string>{"ALL|全部主件|Y|KV", "SET1|全部條件|N|KV"}));
   EXPECT_EQ(StoredSet("KV", "SET1"),
             (std::vector<std::string>{
                 "edName|名稱甲||",
@@ -363,8 +350,8 @@ TEST_F(UserSetsTest, EveryKindIsSavedInTheListsOrderAndComesBackWhenRecalled) {
   EXPECT_EQ(form.spDates->edBegin().Text(), "2004/01/02");
   EXPECT_EQ(form.spDates->edFinal().Text(), form.spDates->BlankText());
   EXPECT_TRUE(form.spDates->Enabled());
-  EXPECT_EQ(Rows(*form.spList), (std::vector<std::string>{"1A0001|桌上型電腦主機|", "1B0001|液晶顯示器|台",
-                                                         "2A0001||"}));
+  EXPECT_EQ(Rows(*form.spList), (std::vector<std::string>{"1A0001|桌上型電腦主機|",
+                                                          "1B0001|液晶顯示器|台", "2A0001||"}));
   EXPECT_FALSE(form.spChoice->UserChoice());
   EXPECT_EQ(Rows(*form.spChoice), (std::vector<std::string>{"甲乙"}));
   EXPECT_EQ(form.cboKind->ItemIndex(), -1);
@@ -399,8 +386,8 @@ TEST_F(UserSetsTest, DatesComeBackInTheCompanysStyle) {
     const char* company;
     const char* date;
   };
-  for (const Case& c : {Case{"SDTest", "2004/01/02"}, Case{"SDROC", "093/01/02"},
-                        Case{"SDCN", "2004-01-02"}}) {
+  for (const Case& c :
+       {Case{"SDTest", "2004/01/02"}, Case{"SDROC", "093/01/02"}, Case{"SDCN", "2004-01-02"}}) {
     SCOPED_TRACE(c.company);
     StoreSet("KV", "DATES", "日期",
              Variant::ArrayOf({Entry("meDate", Variant("20040102")),
@@ -425,8 +412,10 @@ TEST_F(UserSetsTest, RecallTakesWhatASetHoldsAsFarAsItCanBeAControlsValue) {
                Entry("rgKind", Variant("x")),
                Entry("seCount", Variant("")),
                // One-column rows, as a lookup that joins its parts makes them.
-               Entry("spList", Variant::ArrayOf({Variant::ArrayOf({"X1"}), Variant::ArrayOf(std::vector<Variant>{}),
-                                                 Variant::ArrayOf({"X2", "d"})}),
+               Entry("spList",
+                     Variant::ArrayOf({Variant::ArrayOf({"X1"}),
+                                       Variant::ArrayOf(std::vector<Variant>{}),
+                                       Variant::ArrayOf({"X2", "d"})}),
                      "sp_Discrete"),
                Entry("spChoice", Variant("no rows"), "sp_UserChoice", "N"),
                Entry("sgCodes", Variant("P;Q;")),
@@ -516,7 +505,8 @@ TEST_F(UserSetsTest, TheDialogOffersTheListsCodesAndOnlyASuperUserMayShare) {
     Save(form, "SHARED", "共用的", true, [&](TfrmUserDefOpt& dialog) {
       EXPECT_EQ(Utf8(dialog.Caption()), "使用者自訂條件");
       EXPECT_EQ(dialog.Usered01->Color(), kRequiredColour);
-      for (const AnsiString& item : dialog.UserCbo01->Items().ToVector()) offered.push_back(Utf8(item));
+      for (const AnsiString& item : dialog.UserCbo01->Items().ToVector())
+        offered.push_back(Utf8(item));
       EXPECT_EQ(dialog.UserCbo01->ItemIndex(), 0);
       shareable = dialog.UserChk01->Enabled();
       // Picking a code of the list takes its name and keeps the code; "[新增]" frees both.
@@ -561,7 +551,8 @@ TEST_F(UserSetsTest, TheDialogWantsACodeAndANameAndCancelSavesNothing) {
     dialog.UserbtnCancel->Click();
   });
   form.USERF201->Click();
-  EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"[自訂代號] 欄位不可空白 !", "[自訂名稱] 欄位不可空白 !"}));
+  EXPECT_EQ(DialogTexts(),
+            (std::vector<std::string>{"[自訂代號] 欄位不可空白 !", "[自訂名稱] 欄位不可空白 !"}));
   EXPECT_EQ(Dialogs().Log()[0].Type, mtError);
   EXPECT_EQ(Dialogs().Log()[0].Caption, Big5("使用者自訂條件"));
   EXPECT_EQ(ListedSets(form).size(), 0u);

@@ -11,8 +11,8 @@
 #include "platform/SysUtils.h"
 #include "platform/VariantJson.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Clipbrd.h"
 #include "platform/ui/ButtonControls.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Edit.h"
@@ -555,9 +555,10 @@ TEST_F(HostToolkitTest, DoubleClicksAndPastesActAsAUserOrSayWhyNot) {
   first.OnExit = [&](TObject*) { first.SetFocus(); };
   first.SetFocus();
   log.clear();
-  EXPECT_EQ(Run("paste edSecond B\n"),
-            (std::vector<std::string>{Error(
-                1, "nothing pasted: the focus did not move to \"edSecond\", it is on \"edFirst\"")}));
+  EXPECT_EQ(
+      Run("paste edSecond B\n"),
+      (std::vector<std::string>{Error(
+          1, "nothing pasted: the focus did not move to \"edSecond\", it is on \"edFirst\"")}));
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(Clipboard().AsText(), Big5("許"));
 }

@@ -104,7 +104,8 @@ TEST_F(ValidatorTest, ManyItemNumbersAreAnsweredInOneCallInTheOrderAsked) {
                     result, "02"));
   ASSERT_EQ(result.ElementCount(), 3u);
   EXPECT_EQ(Row(result[0])[0], "2A0001");
-  EXPECT_EQ(Row(result[1]), (std::vector<std::string>{"1C0002", "多功能鍵盤", "含快捷鍵", "個", "N"}));
+  EXPECT_EQ(Row(result[1]),
+            (std::vector<std::string>{"1C0002", "多功能鍵盤", "含快捷鍵", "個", "N"}));
   EXPECT_EQ(Row(result[2])[0], "1A0001");
   // None known, or none asked: no rows, and a blank number never reads as every item.
   EXPECT_FALSE(Check("QueryData", "KRPMF", Variant::ArrayOf({"NOSUCH", ""}), result, "02"));

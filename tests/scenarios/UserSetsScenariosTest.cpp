@@ -37,9 +37,8 @@ class UserSetsScenarioTest : public ProcessTest {
   }
   static std::string Dialog(const std::string& kind, const std::string& text,
                             const std::string& buttons, const std::string& answer) {
-    return R"({"event":"dialog","caption":")" + kTitle + R"(","kind":")" + kind +
-           R"(","text":")" + text + R"(","buttons":)" + buttons + R"(,"answer":")" + answer +
-           "\"}";
+    return R"({"event":"dialog","caption":")" + kTitle + R"(","kind":")" + kind + R"(","text":")" +
+           text + R"(","buttons":)" + buttons + R"(,"answer":")" + answer + "\"}";
   }
 };
 
@@ -66,14 +65,15 @@ TEST_F(UserSetsScenarioTest, ASetIsSavedListedClearedAwayAndRecalledWithADoubleC
       "page 1\n"
       "get edPrintDate Text\n");
   EXPECT_EQ(outcome.ExitCode, 1) << outcome.Err;
-  EXPECT_EQ(Seen(outcome),
-            (std::vector<std::string>{
-                R"("rows":[["ALL","全部主件","Y","KV"]])",
-                R"({"event":"error","line":11,"message":"\"UserChk01\" cannot be clicked now: it is disabled"})",
-                R"("rows":[["ALL","全部主件","Y","KV"],["MINE","我的日期","N","USER01"]])",
-                PrintDate("    /  /  "),
-                PrintDate("2024/05/06"),
-            }));
+  EXPECT_EQ(
+      Seen(outcome),
+      (std::vector<std::string>{
+          R"("rows":[["ALL","全部主件","Y","KV"]])",
+          R"({"event":"error","line":11,"message":"\"UserChk01\" cannot be clicked now: it is disabled"})",
+          R"("rows":[["ALL","全部主件","Y","KV"],["MINE","我的日期","N","USER01"]])",
+          PrintDate("    /  /  "),
+          PrintDate("2024/05/06"),
+      }));
 }
 
 TEST_F(UserSetsScenarioTest, OnlyTheOwnerDeletesASetAndOnlyAfterYes) {
@@ -112,9 +112,10 @@ TEST_F(UserSetsScenarioTest, ASetSavedByAGbClientComesBackUnchangedToABig5Client
   // A client whose screen is GB (code page 936) on a Big5 database: its texts go to the
   // server through the converter, and come back from it the same way.
   WriteFile("inst/VantorC.ini", "[CodePage]\r\nUICodePage=936\r\nDBCodePage=950\r\n");
-  const std::string registry = WriteFile(
-      "vantor.reg", "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\TAV\\Vantor]\r\n\"ClientPath\"=\"" +
-                        (dir_ / "inst").string() + "/\"\r\n");
+  const std::string registry =
+      WriteFile("vantor.reg",
+                "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\TAV\\Vantor]\r\n\"ClientPath\"=\"" +
+                    (dir_ / "inst").string() + "/\"\r\n");
   const std::string data = (dir_ / "partners.sqlite").string();
   const std::string login = "controller\nparams KV SDTest SDTest 0 \"\"\nshow\nclick USERBTN01\n";
   Outcome gb = Host(login +
