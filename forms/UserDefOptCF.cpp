@@ -104,8 +104,9 @@ void TfrmUserDefOpt::UserCbo01Change(TObject*) {
     Usered02->Clear();
     return;
   }
+  const int at = ExistingSets.IsArray() ? ExistingSets.LowBound() + index - 1 : 0;
   const Variant chosen =
-      ExistingSets.IsArray() ? ExistingSets[ExistingSets.LowBound() + index - 1] : Variant();
+      ExistingSets.IsArray() && at <= ExistingSets.HighBound() ? ExistingSets[at] : Variant();
   Usered01->SetEnabled(false);
   Usered01->SetText(ElementText(chosen, 0));
   if (Usered02->CanFocus()) Usered02->SetFocus();
