@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/BestTimes.h"
+#include "bench/ChosenRows.h"
 #include "forms/BaseGene.h"
 #include "platform/Automation.h"
 #include "platform/SysUtils.h"
@@ -22,17 +23,6 @@
 
 namespace krp {
 namespace {
-
-// The lookup window: answers every lookup with the same chosen rows.
-class ChosenRows : public DispatchObject {
- public:
-  explicit ChosenRows(Variant rows) : DispatchObject("Bench.F2Window"), rows_(std::move(rows)) {
-    Method("F2GetData", [this](std::span<Variant>) { return rows_; });
-  }
-
- private:
-  Variant rows_;
-};
 
 // Item rows [code, name, unit] in random order; every second code comes again in upper
 // case, which the list drops as a duplicate.

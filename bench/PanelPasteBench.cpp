@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/BestTimes.h"
+#include "bench/ChosenRows.h"
 #include "forms/BaseGene.h"
 #include "forms/PanelPaste.h"
 #include "partners/PartnerStore.h"
@@ -59,17 +60,6 @@ AnsiString PastedText() {
   for (int i : order) text += ItemNo(i) + "\r\n";
   return text;
 }
-
-// The lookup window: answers every lookup with the item master's rows of the values.
-class ChosenRows : public DispatchObject {
- public:
-  explicit ChosenRows(Variant rows) : DispatchObject("Bench.F2Window"), rows_(std::move(rows)) {
-    Method("F2GetData", [this](std::span<Variant>) { return rows_; });
-  }
-
- private:
-  Variant rows_;
-};
 
 struct PasteForm : TfrmBaseGene {
   TSelectPanel* panel = nullptr;
