@@ -9,11 +9,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "bench/BestTimes.h"
+#include "bench/ChosenRows.h"
 #include "forms/BaseGene.h"
 #include "platform/Automation.h"
 #include "platform/SysUtils.h"
@@ -22,17 +23,6 @@
 
 namespace krp {
 namespace {
-
-// The lookup window: answers every lookup with the same chosen rows.
-class ChosenRows : public DispatchObject {
- public:
-  explicit ChosenRows(Variant rows) : DispatchObject("Bench.F2Window"), rows_(std::move(rows)) {
-    Method("F2GetData", [this](std::span<Variant>) { return rows_; });
-  }
-
- private:
-  Variant rows_;
-};
 
 // Item rows [code, name, unit] in random order; every second code comes again in upper
 // case, which the list drops as a duplicate.
@@ -79,30 +69,18 @@ void LookupIntoPanel(benchmark::State& state) {
 BENCHMARK(LookupIntoPanel)->Arg(1000)->Arg(10000)->Repetitions(9)->Unit(benchmark::kMillisecond);
 
 // Prints the ratio of the two sizes' times after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public BestTimesReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      // The best of the repetitions: other work on the machine only ever adds time.
-      const double time = run.GetAdjustedCPUTime();
-      auto [at, fresh] = times_.emplace(run.run_name.args, time);
-      if (!fresh) at->second = std::min(at->second, time);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
+  RatioReporter() : BestTimesReporter([](const Run& run) { return run.run_name.args; }) {}
   void Finalize() override {
     ConsoleReporter::Finalize();
-    if (times_.contains("1000") && times_.contains("10000") && times_["1000"] > 0) {
+    if (Has("1000") && Has("10000") && Best("1000") > 0) {
       std::printf(
           "LookupIntoPanel: 1,000 rows %.2f ms, 10,000 rows %.2f ms, ratio %.1f (CPU time; goal: "
           "under 50 ms and at most 12)\n",
-          times_["1000"], times_["10000"], times_["10000"] / times_["1000"]);
+          Best("1000"), Best("10000"), Best("10000") / Best("1000"));
     }
   }
-
- private:
-  std::map<std::string, double> times_;
 };
 
 }  // namespace
