@@ -9,12 +9,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
 #include <vector>
 
-#include "bench/BestTimesReporter.h"
+#include "bench/BestTimes.h"
+#include "bench/ChosenRows.h"
 #include "forms/BaseGene.h"
 #include "platform/Automation.h"
 #include "platform/SysUtils.h"
@@ -23,17 +23,6 @@
 
 namespace krp {
 namespace {
-
-// The lookup window: answers every lookup with the same chosen rows.
-class ChosenRows : public DispatchObject {
- public:
-  explicit ChosenRows(Variant rows) : DispatchObject("Bench.F2Window"), rows_(std::move(rows)) {
-    Method("F2GetData", [this](std::span<Variant>) { return rows_; });
-  }
-
- private:
-  Variant rows_;
-};
 
 // Item rows [code, name, unit] in random order; every second code comes again in upper
 // case, which the list drops as a duplicate.
@@ -79,6 +68,21 @@ void LookupIntoPanel(benchmark::State& state) {
 
 BENCHMARK(LookupIntoPanel)->Arg(1000)->Arg(10000)->Repetitions(9)->Unit(benchmark::kMillisecond);
 
+// Prints the ratio of the two sizes' times after the table.
+class RatioReporter : public BestTimesReporter {
+ public:
+  RatioReporter() : BestTimesReporter([](const Run& run) { return run.run_name.args; }) {}
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    if (Has("1000") && Has("10000") && Best("1000") > 0) {
+      std::printf(
+          "LookupIntoPanel: 1,000 rows %.2f ms, 10,000 rows %.2f ms, ratio %.1f (CPU time; goal: "
+          "under 50 ms and at most 12)\n",
+          Best("1000"), Best("10000"), Best("10000") / Best("1000"));
+    }
+  }
+};
+
 }  // namespace
 }  // namespace krp
 
@@ -90,16 +94,7 @@ int main(int argc, char** argv) {
   args.insert(args.begin() + 1, interleave);
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
-  krp::BestTimesReporter reporter(
-      [](const benchmark::BenchmarkReporter::Run& run) { return run.run_name.args; },
-      [](const krp::BestTimesReporter::Best& at) {
-        if (at("1000") > 0 && at("10000") > 0) {
-          std::printf(
-              "LookupIntoPanel: 1,000 rows %.2f ms, 10,000 rows %.2f ms, ratio %.1f (CPU time; "
-              "goal: under 50 ms and at most 12)\n",
-              at("1000"), at("10000"), at("10000") / at("1000"));
-        }
-      });
+  krp::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

@@ -15,7 +15,7 @@
 #include <map>
 #include <memory>
 
-#include "bench/BestTimesReporter.h"
+#include "bench/BestTimes.h"
 #include "forms/KRPQ07CF.h"
 #include "interfaces/DLLController.h"
 #include "lib/LibStrs.h"
@@ -177,21 +177,27 @@ void RecordByHandBench(benchmark::State& state) {
 BENCHMARK(Lifecycle)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(RecordByHandBench)->Name("RecordByHand")->Repetitions(5)->Unit(benchmark::kMillisecond);
 
+// Prints both figures and their ratio after the table.
+class RatioReporter : public BestTimesReporter {
+ public:
+  RatioReporter() : BestTimesReporter([](const Run& run) { return run.run_name.function_name; }) {}
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    if (Best("Lifecycle") > 0 && Best("RecordByHand") > 0) {
+      std::printf(
+          "Lifecycle with the submission %.3f ms (goal: under 0.5 ms); the same record by hand "
+          "%.4f ms; ratio %.0f (CPU time)\n",
+          Best("Lifecycle"), Best("RecordByHand"), Best("Lifecycle") / Best("RecordByHand"));
+    }
+  }
+};
+
 }  // namespace
 }  // namespace krp
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  krp::BestTimesReporter reporter(
-      [](const benchmark::BenchmarkReporter::Run& run) { return run.run_name.function_name; },
-      [](const krp::BestTimesReporter::Best& at) {
-        if (at("Lifecycle") > 0 && at("RecordByHand") > 0) {
-          std::printf(
-              "Lifecycle with the submission %.3f ms (goal: under 0.5 ms); the same record by hand "
-              "%.4f ms; ratio %.0f (CPU time)\n",
-              at("Lifecycle"), at("RecordByHand"), at("Lifecycle") / at("RecordByHand"));
-        }
-      });
+  krp::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

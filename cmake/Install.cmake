@@ -31,11 +31,13 @@ target_compile_definitions(
 set_target_properties(krp_host_package PROPERTIES EXPORT_NAME KRPQ07C)
 set_target_properties(krp_platform PROPERTIES EXPORT_NAME platform)
 set_target_properties(krp_partners PROPERTIES EXPORT_NAME partners)
+# The partners' report server repeats schedules with the utility library's date routines.
+set_target_properties(krp_lib PROPERTIES EXPORT_NAME lib)
 
 install(TARGETS ${_krp_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS KRPQ07C krp_pixbank LIBRARY DESTINATION ${KRP_MODULE_INSTALL_DIR})
 install(
-  TARGETS krp_platform krp_partners krp_host_package
+  TARGETS krp_platform krp_lib krp_partners krp_host_package
   EXPORT KRPQ07CTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -627,25 +627,6 @@ void TfrmBaseGene::AfterLoadPower() {}
 
 void TfrmBaseGene::SetupConnection(TSocketConnection&) {}
 
-void TfrmBaseGene::USERBTN01Click(TObject*) {
-  // The user-defined condition sets are not built yet.
-}
-void TfrmBaseGene::USERBTN02Click(TObject*) {
-  // The user-defined condition sets are not built yet.
-}
-void TfrmBaseGene::USERF201Click(TObject*) {
-  // The user-defined condition sets are not built yet.
-}
-void TfrmBaseGene::USERF202Click(TObject*) {
-  // The user-defined condition sets are not built yet.
-}
-void TfrmBaseGene::USERF2004Click(TObject*) {
-  // The user-defined condition sets are not built yet.
-}
-void TfrmBaseGene::USERLV01DblClick(TObject*) {
-  // The user-defined condition sets are not built yet.
-}
-
 // ---------------------------------------------------------------- inspection
 
 std::vector<TfrmBaseGene::TInspectedField> TfrmBaseGene::InspectionTable() const {

@@ -206,6 +206,18 @@ class TfrmBaseGene : public TKvForm, public IFormInspection {
   // Asks the form's own window to close once the message loop runs.
   void PostCloseRequest();
 
+  // --- pasting a list of values into a selection panel (PanelPaste.cpp)
+  // The validator check that knows the values of a panel with an F2 lookup: QueryData with
+  // [value, value, ...] answers a row [value, description, ...] for every value it knows.
+  // The base knows none, so a pasted value goes into a panel's list as it is.
+  virtual bool PanelValueCheck(const TSelectPanel& panel, AnsiString& programID,
+                               AnsiString& conditionID);
+  // Adds the values of a pasted text as rows of the panel's list (PanelPaste.h).
+  void PastePanelValues(TSelectPanel& panel, const AnsiString& text);
+  // Ctrl+V: the clipboard's text into the selection panel that holds the focus (the panel
+  // itself, its list or its choice box); false when the focus is anywhere else.
+  bool PasteIntoFocusedPanel(TWinControl* focused);
+
   // --- message service (BaseGeneMessages.cpp)
   AnsiString LookupMessage(const AnsiString& type, const AnsiString& id);
   void ShowMessageCode(const AnsiString& code);

@@ -1,5 +1,6 @@
 // The form's keys: it sees every key before its controls (KeyPreview), so Escape, the
-// function keys, Ctrl with the arrows and Enter mean the same on every report form.
+// function keys, Ctrl with the arrows and Enter mean the same on every report form, and
+// Ctrl+V in a selection panel's list pastes a list of values (PanelPaste.h).
 #include <cctype>
 #include <exception>
 
@@ -83,7 +84,9 @@ void TfrmBaseGene::FormKeyDown(TObject*, Word& key, TShiftState shift) {
     default:
       break;
   }
-  if (key == 'V' && ctrlAlt) {
+  if (key == 'V' && modifiers == TShiftState{ssCtrl} && PasteIntoFocusedPanel(ActiveControl())) {
+    key = 0;
+  } else if (key == 'V' && ctrlAlt) {
     ShowModuleProperties();
   } else if ((key == VK_LEFT || key == VK_RIGHT) && shift.Contains(ssCtrl)) {
     const bool forward = key == VK_RIGHT;

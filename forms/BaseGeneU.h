@@ -11,6 +11,8 @@
 //   BaseGeneFieldChecks.cpp date and required fields: registration, colours, checks
 //   BaseGeneRequest.cpp     the request record and the generic condition collectors
 //   BaseGeneKeys.cpp        the form's keys, help, the property sheet, the diagnostic dialog
+//   BaseGeneUserSets.cpp    the user-defined condition sets (the dialog: UserDefOptCF.h)
+//   PanelPaste.cpp          pasting a list of values into a selection panel (PanelPaste.h)
 #include <optional>
 #include <string_view>
 #include <utility>

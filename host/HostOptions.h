@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/CommandLine.h"
 #include "platform/DateTime.h"
 
 namespace krp::host {
@@ -26,10 +27,7 @@ struct HostOptions {
 };
 
 // A command line the host cannot run; the message says which word is wrong.
-class EHostUsage : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using EHostUsage = EUsage;
 
 // The words after the program name. Raises EHostUsage.
 HostOptions ParseHostOptions(const std::vector<std::string>& args);

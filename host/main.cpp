@@ -15,6 +15,7 @@
 #include "host/HostSession.h"
 #include "host/HostToolkit.h"
 #include "host/RecordCommands.h"
+#include "host/ReportServerCommands.h"
 #include "host/ScriptStream.h"
 #include "host/ScriptedAnswers.h"
 #include "host/WarningEvents.h"
@@ -106,6 +107,7 @@ int RunHost(const HostOptions& options) {
 
   HostSession session(std::move(environment), events);
   AddScriptedAnswerCommands(session);
+  AddReportServerCommands(session);
   RecordCommands records(session, store);
   toolkit.AddCommands(session);
   ScriptStream stream(*script);

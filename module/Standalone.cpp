@@ -26,6 +26,7 @@
 #include "partners/Partners.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "platform/CommandLine.h"
 #include "platform/ConfigWarnings.h"
 #include "platform/DynLib.h"
 #include "platform/FileNames.h"
@@ -47,36 +48,18 @@ struct Options {
   std::string Data;
   int Acp = CP_BIG5;
   std::optional<TDateTime> Now;
-};
-
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+  bool Help = false;
 };
 
 Options ParseOptions(const std::vector<std::string>& words) {
+  const CommandLine line = ReadCommandLine(words, {"--registry", "--data", "--acp", "--now"});
+  if (!line.Operands.empty()) throw EUsage("unexpected word \"" + line.Operands[0] + "\"");
   Options options;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const std::string& word = words[i];
-    if (i + 1 >= words.size()) throw UsageError("unknown or incomplete option " + word);
-    const std::string& value = words[++i];
-    if (word == "--registry") {
-      options.Registry = value;
-    } else if (word == "--data") {
-      options.Data = value;
-    } else if (word == "--acp") {
-      char* end = nullptr;
-      long cp = std::strtol(value.c_str(), &end, 10);
-      if (end == value.c_str() || *end != 0 || !IsValidCodePage(static_cast<int>(cp)))
-        throw UsageError("--acp: code page " + value + " is not known on this machine");
-      options.Acp = static_cast<int>(cp);
-    } else if (word == "--now") {
-      options.Now = ParseMoment(value);
-      if (!options.Now) throw UsageError("--now wants \"YYYY-MM-DD hh:mm:ss\", not " + value);
-    } else {
-      throw UsageError("unknown option " + word);
-    }
-  }
+  options.Help = line.Help;
+  options.Registry = line.Value("--registry");
+  options.Data = line.Value("--data");
+  if (line.Has("--acp")) options.Acp = CodePageValue("--acp", line.Value("--acp"));
+  if (line.Has("--now")) options.Now = MomentValue("--now", line.Value("--now"));
   return options;
 }
 
@@ -172,16 +155,19 @@ int Run(const Options& options) {
 }  // namespace krp
 
 int main(int argc, char** argv) {
-  std::vector<std::string> words(argv + 1, argv + argc);
-  if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h")) {
+  krp::Options options;
+  try {
+    options = krp::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const krp::EUsage& error) {
+    std::fprintf(stderr, "KRPQ07CT: %s\n%s", error.what(), krp::kUsage);
+    return 2;
+  }
+  if (options.Help) {
     std::fputs(krp::kUsage, stdout);
     return 0;
   }
   try {
-    return krp::Run(krp::ParseOptions(words));
-  } catch (const krp::UsageError& error) {
-    std::fprintf(stderr, "KRPQ07CT: %s\n%s", error.what(), krp::kUsage);
-    return 2;
+    return krp::Run(options);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "KRPQ07CT: %s\n", error.what());
     return 2;

@@ -5,6 +5,7 @@
 
 #include "partners/PartnerScript.h"
 #include "partners/RequestRecordCheck.h"
+#include "partners/ScheduledJobs.h"
 #include "partners/ServiceObjects.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
@@ -20,12 +21,16 @@ class ReportServer : public DispatchObject {
  public:
   ReportServer(PartnerStore& store, bool dryRun)
       : DispatchObject(kReportServerProgId), store_(store), dryRun_(dryRun) {
+    PreparePeriodicJobs(store_);
     Method("Request", [this](std::span<Variant> args) { return Request(Arg(args, 0)); });
     Property("ErrorDescript", [this] { return Variant(Utf8ToUtf16(lastError_)); });
     Property("SQLType", [this] {
       return Variant(static_cast<std::int32_t>(store_.IntSetting("SQLType", 1)));
     });
     Method("GetPower", [this](std::span<Variant> args) { return GetPower(Arg(args, 0)); });
+    Method("NextRuns", [this](std::span<Variant> args) {
+      return NextRunsReply(store_, Arg(args, 0), Arg(args, 1));
+    });
   }
 
  private:
@@ -33,6 +38,9 @@ class ReportServer : public DispatchObject {
   Variant Request(const Variant& record) {
     lastError_.clear();
     std::optional<std::string> reason = PartnerScript::TakeRefusal();
+    // A periodic job's schedule is read as the server will run it, and its reasons say so;
+    // every record is then checked against the record's format.
+    if (!reason) reason = PeriodicJobRefusal(record);
     if (!reason) reason = CheckRequestRecord(record);
     if (!reason) {
       try {
@@ -59,6 +67,7 @@ class ReportServer : public DispatchObject {
       std::int64_t jobNo = store_.LastInsertRowId();
       jobNumber = JobNumberText(jobNo);
       store_.Execute("UPDATE requests SET job_number = ? WHERE job_no = ?", {jobNumber, jobNo});
+      if (record.HighBound() == 4) KeepPeriodicJob(store_, jobNo, record);
     });
     return jobNumber;
   }

@@ -13,6 +13,11 @@
 //   GetPower([database id, user id, program id, ""])
 //                     -> [0..3]: user id, rights "group,flag2,flag3,mask,item5,item6",
 //                        two texts; empty rights for a user the database does not know
+//   NextRuns(job number, count)
+//                     -> the next runs of a periodic job at or after the server's clock:
+//                        [0..k-1] of [date-time, condition array as that run sees it]
+//                        (ScheduledJobs.h, which also tells how periodic records are
+//                        checked before they are kept)
 #include <string>
 #include <vector>
 

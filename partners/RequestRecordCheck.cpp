@@ -126,10 +126,6 @@ constexpr std::array<const char*, 15> kHeaderMeanings = {
     "使用者代號", "資料庫代號", "填寫時間",     "伺服器類別", "報表類別",
     "執行方式",   "執行時間",   "通知方式",     "產生選項",   "延伸資料"};
 
-// The base conditions of the report level, from N-5 to N-1.
-constexpr std::array<const char*, 5> kReportBase = {"grpSignIn", "grpNote", "cboDateType",
-                                                    "chkPrintOption", "chkPrintUser"};
-
 class RecordCheck {
  public:
   explicit RecordCheck(const Variant& record) : record_(record) {}
@@ -174,7 +170,6 @@ class RecordCheck {
     if (!letter || lower != periodic_) {
       at(9).Refuse(periodic_ ? "一個小寫字母 (週期性工作)" : "一個大寫字母", header[9]);
     }
-    reportKind_ = letter ? static_cast<char>(std::toupper(static_cast<unsigned char>(kind[0]))) : 0;
     if (headerCount_ < 12) {
       // A header without timing cannot carry a schedule.
       if (periodic_) place.Refuse("[1..12] 或 [1..14] 的陣列 (週期性工作)", header);
@@ -198,23 +193,12 @@ class RecordCheck {
       WantText(item.At(0, "條件標題"), texts[i][0]);
       WantText(item.At(1, "條件欄位名稱"), texts[i][1]);
     }
-    // The frame's own conditions close the array: the print date last; the report level's
-    // five before it; for report kind "F" three unnamed ones before those.
-    auto named = [&](int i, std::string_view name) {
-      if (i < 1) {
-        place.Refuse("[1.." + std::to_string(conditions_) + "] 的陣列 (缺少 " + std::string(name) +
-                         " 的條件)",
-                     texts);
-      }
-      WantTextEqual(place.At(i).At(1, "條件欄位名稱"), texts[i][1], name);
-    };
-    if (conditions_ < 1) return;
-    named(conditions_, "edPrintDate");
-    if (headerCount_ < 14) return;
-    for (int k = 0; k < 5; ++k)
-      named(conditions_ - 5 + k, kReportBase[static_cast<std::size_t>(k)]);
-    if (reportKind_ == 'F') {
-      for (int i = conditions_ - 8; i <= conditions_ - 6; ++i) named(i, "");
+    // The generic level's print date closes the array. The report level's conditions are
+    // told by their controls' names wherever they stand (their values have shapes of their
+    // own, CheckValues).
+    if (conditions_ >= 1) {
+      WantTextEqual(place.At(conditions_).At(1, "條件欄位名稱"), texts[conditions_][1],
+                    "edPrintDate");
     }
   }
 
@@ -414,7 +398,6 @@ class RecordCheck {
   bool periodic_ = false;
   int headerCount_ = 0;
   int conditions_ = 0;
-  char reportKind_ = 0;
 };
 
 }  // namespace

@@ -10,7 +10,8 @@
 //   [2] condition values [1..N]: a text, an integer or a Boolean; a range
 //       [marker 4, begin, end]; a list [marker 5, row, ...] whose rows are [caption,
 //       column, ...]; or a short array of such scalars ([code, text], the sign-off and note
-//       lines, the date style); the base conditions of the frame at their places
+//       lines, the date style); the print date last, the report level's conditions
+//       (notes, sign-off lines, date style, print switches) in their shapes
 //   [3], [4] a periodic job (report kind in lower case, timing mode 2): the schedule
 //       ["Y", "hh:mm", cycle, range] and the dynamic fields [n, entry, ...]
 //

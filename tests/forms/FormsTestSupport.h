@@ -20,6 +20,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Registry.h"
 #include "platform/SystemInfo.h"
+#include "platform/ui/ListView.h"
 #include "tests/platform/TempFolder.h"
 #include "tests/platform_ui/UiTestSupport.h"
 
@@ -124,6 +125,19 @@ class FormsTest : public UiTest {
   }
 
   static std::string Utf8(const AnsiString& bytes) { return AnsiToUtf8(bytes); }
+
+  // The rows of a list view (a selection panel's list too), each its caption and
+  // sub-items joined by "|", as UTF-8.
+  static std::vector<std::string> ListRows(const TListView& list) {
+    std::vector<std::string> rows;
+    const TListItems& items = list.Items();
+    for (int i = 0; i < items.Count(); ++i) {
+      std::string row = AnsiToUtf8(items[i].Caption());
+      for (const AnsiString& cell : items[i].SubItems().ToVector()) row += "|" + AnsiToUtf8(cell);
+      rows.push_back(row);
+    }
+    return rows;
+  }
 
   std::unique_ptr<partners::PartnerStore> store;
   TempFolder temp;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "tests/forms/FormsTestSupport.h"
+#include "tests/platform/FakeWireServer.h"
 
 namespace krp::testing {
 namespace {
@@ -163,15 +164,20 @@ TEST_F(InitParamsTest, ARemoteServerIsReachedOverTcpAndItsAbsenceShowsE000006) {
   Application().ProcessMessages();
   EXPECT_FALSE(alive);
 
-  // With something listening the connection is made; the server's calls await their protocol.
+  // With a server there the connection is made, and the form's calls travel to it.
   Dialogs().ClearLog();
-  LocalPort listening(true);
-  ClientConfiguration("ComputerName=127.0.0.2\r\nServerPort=" + listening.Port() + "\r\n");
+  testing::FakeWireServer server(testing::FakeWireServer::Opening([](const wire::CallMessage&) {
+    return testing::FakeWireServer::Send(wire::ReplyMessage{Variant(2), {}});
+  }));
+  ClientConfiguration("ComputerName=127.0.0.2\r\nServerPort=" + std::to_string(server.Port()) +
+                      "\r\n");
   auto& connected = NewForm<TGeneForm>();
   EXPECT_TRUE(connected.InitParams(LoginParams()));
   EXPECT_TRUE(connected.MainMidas->Connected());
-  EXPECT_TRUE(connected.AppServer.IsDispatch());
-  EXPECT_THROW(connected.AppServer.Call("SQLType"), EAppServerUnavailable);
+  EXPECT_FALSE(connected.LocalServer);
+  EXPECT_EQ(connected.AppServer.Call("SQLType"), Variant(2));
+  EXPECT_EQ(std::get<wire::OpenMessage>(server.Received()[0]).ObjectName,
+            "ZeredaVididuzS.dmZeredaVididuz");
   EXPECT_TRUE(Dialogs().Log().empty());
 }
 

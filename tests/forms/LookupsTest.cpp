@@ -36,14 +36,7 @@ class LookupsTest : public FormsTest {
     return Variant(window);
   }
   static std::vector<std::string> RowsOf(const TSelectPanel& panel) {
-    std::vector<std::string> rows;
-    const TListItems& items = panel.ListBox().Items();
-    for (int i = 0; i < items.Count(); ++i) {
-      std::string row = AnsiToUtf8(items[i].Caption());
-      for (const AnsiString& cell : items[i].SubItems().ToVector()) row += "|" + AnsiToUtf8(cell);
-      rows.push_back(row);
-    }
-    return rows;
+    return ListRows(panel.ListBox());
   }
 
   TSelectPanel* panel = nullptr;

@@ -149,6 +149,9 @@ TEST(ReportServerFileTest, JobNumbersKeepIncreasingAcrossAReopenedFileStore) {
   };
   {
     PartnerStore store(path.string());
+    // What committed is on the disk, and readers elsewhere see it while the store writes.
+    EXPECT_EQ(store.Query("PRAGMA journal_mode")[0][0], "wal");
+    EXPECT_EQ(store.Query("PRAGMA synchronous")[0][0], "2");  // full
     EXPECT_EQ(submit(store), u"00000001");
     EXPECT_EQ(submit(store), u"00000002");
     store.Execute("DELETE FROM requests");  // a cleared history must not reuse numbers
@@ -160,6 +163,38 @@ TEST(ReportServerFileTest, JobNumbersKeepIncreasingAcrossAReopenedFileStore) {
     EXPECT_EQ(store.Query("SELECT COUNT(*) FROM condition_sets")[0][0], "1");
   }
   std::filesystem::remove(path);
+}
+
+TEST(PartnerStoreTest, ABatchKeepsEachCallsWorkAllOrNothingAndCommitsItTogether) {
+  PartnerStore store;
+  Variant server(NewReportServer(store));
+  auto users = [&] {
+    std::vector<std::string> kept;
+    for (auto& request : SubmittedRequests(store))
+      kept.push_back(request.JobNumber + " " + request.UserID);
+    return kept;
+  };
+  store.BeginBatch();
+  EXPECT_TRUE(store.InBatch());
+  EXPECT_EQ(server.Call("Request", FreshFormRecord(u"A")), Variant(u"00000001"));
+  // Work that fails inside the batch goes alone; the batch goes on.
+  EXPECT_THROW(store.InTransaction([&] {
+    store.Execute("DELETE FROM requests");
+    throw EPartnerStoreError("failed half-way");
+  }),
+               EPartnerStoreError);
+  EXPECT_TRUE(store.InBatch());
+  EXPECT_EQ(server.Call("Request", FreshFormRecord(u"B")), Variant(u"00000002"));
+  store.CommitBatch();
+  EXPECT_FALSE(store.InBatch());
+  EXPECT_EQ(users(), (std::vector<std::string>{"00000001 A", "00000002 B"}));
+
+  // A batch rolled back keeps nothing; its numbers were never answered.
+  store.BeginBatch();
+  server.Call("Request", FreshFormRecord(u"C"));
+  store.RollbackBatch();
+  EXPECT_EQ(users(), (std::vector<std::string>{"00000001 A", "00000002 B"}));
+  EXPECT_EQ(server.Call("Request", FreshFormRecord(u"D")), Variant(u"00000003"));
 }
 
 TEST(PartnerStoreTest, AFileThatCannotBeOpenedOrSeededIsAClearError) {

@@ -97,8 +97,6 @@ TEST(RequestRecordCheckTest, AMalformedRecordIsRefusedNamingTheElementAtFault) {
       {set({1, 3}, none), "[1][3] 條件文字: 應為 [0..1] 的陣列, 收到 Null"},
       {set({1, 13, 1}, Variant(u"edDate")),
        "[1][13][1] 條件欄位名稱: 應為 字串 \"edPrintDate\", 收到 字串 \"edDate\""},
-      {set({1, 10, 1}, Variant(u"cboDate")),
-       "[1][10][1] 條件欄位名稱: 應為 字串 \"cboDateType\", 收到 字串 \"cboDate\""},
       {set({2, 6}, none),
        "[2][6] 條件資料 (ed06): 應為 字串、整數、布林值或 [0..n] 的陣列, 收到 Null"},
       {set({2, 3}, Variant::ArrayOf({Variant(u"\x04"), Variant(u"20260101")})),

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "tests/scenarios/ScenarioSupport.h"
+#include "tests/server/DaemonProcess.h"
 
 namespace krp::testing {
 namespace {
@@ -208,6 +209,34 @@ TEST_F(ModuleScenarioTest, PicturesShowTheFormThePageChosenOrOneControl) {
   EXPECT_EQ(form.find(">製表日期</text>"), std::string::npos);
   EXPECT_NE(system.find(">製表日期</text>"), std::string::npos);
   EXPECT_NE(ReadFile(dir_ / "date.svg").find(R"(data-name="edPrintDate")"), std::string::npos);
+}
+
+TEST_F(ModuleScenarioTest, TheHostAndTheStandAloneProgramReachARemoteServerByConfigurationOnly) {
+  DaemonProcess daemon((dir_ / "jobs.sqlite").string());
+  ASSERT_TRUE(daemon.Started());
+  std::string remote =
+      InstallationWith("[Server Information]\r\nComputerName=127.0.0.2\r\nServerPort=" +
+                       std::to_string(daemon.Port()) + "\r\nSupportCallBack=0\r\n");
+  Outcome outcome = Host("controller\n" + kParams + "state LocalServer\nstate AppServer\nfree\n",
+                         {"--registry", remote});
+  EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+  EXPECT_EQ(
+      outcome.Out,
+      (std::vector<std::string>{
+          kController, kCreated, kSqlType, kGetPower, Result("SetParams", "0"),
+          R"({"event":"state","name":"LocalServer","value":false})",
+          R"({"event":"state","name":"AppServer","value":{"object":"ZeredaVididuzS.dmZeredaVididuz"}})",
+          kDestroyed, Result("FreeForm", "{\"empty\":true}"), kExit}));
+  // The form held its connection from its start, when it asked for the SQL type and the
+  // user's rights, until it was freed.
+  EXPECT_NE(daemon.WaitForLog("for ZeredaVididuzS.dmZeredaVididuz: 2 calls in"), "")
+      << daemon.LogText();
+
+  Outcome standalone = RunProgram(KRP_STANDALONE_EXE, {"--registry", remote});
+  EXPECT_EQ(standalone.ExitCode, 0) << standalone.Err;
+  ASSERT_FALSE(standalone.Out.empty());
+  EXPECT_NE(standalone.Out[0].find(R"("LocalServer":false)"), std::string::npos)
+      << standalone.Out[0];
 }
 
 TEST_F(ModuleScenarioTest, FormInfoAndHostCallsAnswerAsTheControllerSays) {
