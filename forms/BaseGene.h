@@ -20,6 +20,7 @@
 // closing. Nothing here raises to a host: failures are shown as message codes and recorded
 // in MessageCodes / MessageTexts.
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -317,6 +318,19 @@ class TfrmBaseGene : public TKvForm, public IFormInspection {
 
   // The control a page's focus goes to for a direct child of the page.
   TWinControl* PageFocusTarget(TWinControl& child) const;
+
+  // Runs a step of the form's own: an exception it raises is recorded (RecordExceptionText)
+  // and makes the result false instead of going on to the caller.
+  template <class Step>
+  bool Recorded(Step&& step) {
+    try {
+      step();
+      return true;
+    } catch (const std::exception& error) {
+      RecordExceptionText(error.what());
+      return false;
+    }
+  }
 
  private:
   // Enter on a control at the end of its page (FormKeyPress).

@@ -25,14 +25,12 @@ Variant NullArray(int count) {
   return array;
 }
 
-// Puts a value at an index of an array; an index outside it takes nothing, so that the
-// check that follows reports the element as missing instead of the collector failing.
+}  // namespace
+
 void PutAt(Variant& array, int index, Variant value) {
   if (!array.IsArray() || index < array.LowBound() || index > array.HighBound()) return;
   array[index] = std::move(value);
 }
-
-}  // namespace
 
 bool TfrmBaseGene::BuildRequest() {
   return BuildRequestRecord(HeaderCount, ConditionCount, AutoSubmit);

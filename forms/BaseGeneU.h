@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/Strings.h"
+#include "platform/Variant.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Graphics.h"
 
@@ -57,6 +58,10 @@ std::vector<AnsiString> SplitNameList(std::string_view list);
 // [marker, begin, end] or a list [marker, row, row, ...].
 inline const AnsiString kRangeMarker(1, '\x04');
 inline const AnsiString kListMarker(1, '\x05');
+
+// Puts a value at an index of a request array. An index outside it takes nothing, so that
+// the check that follows reports the element as missing instead of the collector failing.
+void PutAt(Variant& array, int index, Variant value);
 
 // The help topic F1 opens for a program id ("KRPR21" gives "12210000", "KRPAB05"
 // "63050000"); nothing for an id that names no help book.

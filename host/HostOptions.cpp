@@ -11,7 +11,8 @@ namespace krp::host {
 
 const char* const kHostUsage =
     "usage: krpq07-host [--module PATH] [--registry FILE.reg] [--data FILE.sqlite]\n"
-    "                   [--acp CODEPAGE] [--now \"YYYY-MM-DD hh:mm:ss\"] [--trace] [SCRIPT | -]\n"
+    "                   [--acp CODEPAGE] [--now \"YYYY-MM-DD hh:mm:ss\"] [--trace] [--dry-run]\n"
+    "                   [SCRIPT | -]\n"
     "  --module PATH    the module to load (default: KRPQ07C.so beside krpq07-host, or\n"
     "                   where the installed package keeps it)\n"
     "  --registry FILE  the registry script to read (default: the host's folder as an\n"
@@ -20,16 +21,19 @@ const char* const kHostUsage =
     "  --acp CODEPAGE   the process ANSI code page (default: 950)\n"
     "  --now MOMENT     fixes the clock at that local moment\n"
     "  --trace          reports every call to every partner, not only the report server's\n"
+    "  --dry-run        the report server checks each request and answers as usual, with\n"
+    "                   \"DRYRUN-\" before the number the job would have; it keeps no job\n"
     "  SCRIPT           the script to run; \"-\" or nothing reads standard input\n";
 
 HostOptions ParseHostOptions(const std::vector<std::string>& args) {
-  const CommandLine line =
-      ReadCommandLine(args, {"--module", "--registry", "--data", "--acp", "--now"}, {"--trace"});
+  const CommandLine line = ReadCommandLine(
+      args, {"--module", "--registry", "--data", "--acp", "--now"}, {"--trace", "--dry-run"});
   if (line.Operands.size() > 1)
     throw EHostUsage("more than one script: \"" + line.Operands[1] + "\"");
   HostOptions options;
   options.Help = line.Help;
   options.Trace = line.Has("--trace");
+  options.DryRun = line.Has("--dry-run");
   if (!line.Operands.empty()) options.Script = line.Operands[0];
   options.Module = line.Value("--module");
   options.Registry = line.Value("--registry");

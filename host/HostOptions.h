@@ -1,7 +1,7 @@
 #pragma once
 // The command line of krpq07-host:
 //   krpq07-host [--module PATH] [--registry FILE.reg] [--data FILE.sqlite] [--acp CODEPAGE]
-//               [--now "YYYY-MM-DD hh:mm:ss"] [--trace] [SCRIPT | -]
+//               [--now "YYYY-MM-DD hh:mm:ss"] [--trace] [--dry-run] [SCRIPT | -]
 // Parsing only reads the words; main() opens what they name.
 #include <optional>
 #include <stdexcept>
@@ -21,6 +21,7 @@ struct HostOptions {
   int Acp = 950;                 // the process ANSI code page
   std::optional<TDateTime> Now;  // fixes the clock
   bool Trace = false;            // every partner call, not only the report server's
+  bool DryRun = false;           // the report server checks and answers, and keeps no job
   std::string Script = "-";      // a file, or "-" for standard input
   bool Help = false;             // --help: print the usage and do nothing else
 };

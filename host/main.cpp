@@ -14,6 +14,7 @@
 #include "host/HostOptions.h"
 #include "host/HostSession.h"
 #include "host/HostToolkit.h"
+#include "host/RecordCommands.h"
 #include "host/ReportServerCommands.h"
 #include "host/ScriptStream.h"
 #include "host/ScriptedAnswers.h"
@@ -39,8 +40,8 @@ class SetupError : public std::runtime_error {
 // The partners answer under their programmatic names for as long as the run lasts.
 class PartnersRegistration {
  public:
-  explicit PartnersRegistration(partners::PartnerStore& store) {
-    partners::RegisterPartners(store);
+  PartnersRegistration(partners::PartnerStore& store, partners::PartnerOptions options) {
+    partners::RegisterPartners(store, options);
   }
   ~PartnersRegistration() { partners::UnregisterPartners(); }
   PartnersRegistration(const PartnersRegistration&) = delete;
@@ -92,7 +93,7 @@ int RunHost(const HostOptions& options) {
 
   partners::PartnerStore store(options.Data.empty() ? partners::PartnerStore::kInMemory
                                                     : options.Data);
-  PartnersRegistration registration(store);
+  PartnersRegistration registration(store, partners::PartnerOptions{options.DryRun});
   GetControllerFunc getController = LoadModule(options);
 
   EventWriter events(stdout);
@@ -107,6 +108,7 @@ int RunHost(const HostOptions& options) {
   HostSession session(std::move(environment), events);
   AddScriptedAnswerCommands(session);
   AddReportServerCommands(session);
+  RecordCommands records(session, store);
   toolkit.AddCommands(session);
   ScriptStream stream(*script);
   std::vector<ScriptCommand> commands;

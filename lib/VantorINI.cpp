@@ -135,7 +135,10 @@ std::uint8_t DBConvertModeFor(std::string_view uiCodePage, std::string_view dbCo
 // section that is there, or a number that does not read, may well be a slip.
 class ConfigFile {
  public:
-  explicit ConfigFile(const AnsiString& fileName) : ini_(fileName), exists_(FileExists(fileName)) {}
+  // The values a reader takes come from one reading of the file.
+  explicit ConfigFile(const AnsiString& fileName) : ini_(fileName), exists_(FileExists(fileName)) {
+    ini_.Pin();
+  }
 
   AnsiString ReadString(std::string_view section, std::string_view key,
                         std::string_view fallback) const {

@@ -12,8 +12,10 @@
 //   configuration warnings (ConfigWarnings.h) naming the file, the line and why.
 // The file is named as FileSystem.h maps names; its text is bytes in the process ANSI
 // code page (a UTF-8 or UTF-16 file with a byte-order mark is converted to it). The file
-// is read anew by every call, so a change made meanwhile is seen, as on the platform.
+// is read anew whenever it has changed on disk, so a change made meanwhile is seen, as on
+// the platform; reads of a file that has not changed cost one stat.
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -28,10 +30,16 @@ class EIniFileException : public Exception {
   using Exception::Exception;
 };
 
+struct TIniProfile;
+
 class TIniFile {
  public:
   explicit TIniFile(std::string_view fileName) : fileName_(fileName) {}
   const AnsiString& FileName() const { return fileName_; }
+
+  // From now on every read sees the file as it is now, read once, instead of as it is at
+  // each call: for a reader that takes many values in one go. Writing unpins.
+  void Pin();
 
   AnsiString ReadString(std::string_view section, std::string_view ident,
                         std::string_view fallback) const;
@@ -60,7 +68,10 @@ class TIniFile {
   void WriteBool(std::string_view section, std::string_view ident, bool value);
 
  private:
+  std::shared_ptr<const TIniProfile> Profile() const;
+
   AnsiString fileName_;
+  std::shared_ptr<const TIniProfile> pinned_;
 };
 
 }  // namespace krp

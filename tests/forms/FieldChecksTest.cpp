@@ -11,7 +11,7 @@ namespace {
 
 // A report form with a date edit, a date panel, two plain edits and a second panel on its
 // conditions page; it counts what its own handlers saw.
-struct CheckedForm : TfrmKRPQ07 {
+struct CheckedForm : TGeneForm {
   TMaskEdit* edDate = nullptr;
   TSelectPanel* sp03 = nullptr;
   TEdit* ed06 = nullptr;
@@ -29,7 +29,7 @@ struct CheckedForm : TfrmKRPQ07 {
     sp04 = &AddComponent<TSelectPanel>("sp04", tsOption1);
   }
   void SetupFields() override {
-    TfrmKRPQ07::SetupFields();
+    TGeneForm::SetupFields();
     SetDateFields("edDate,sp03");
   }
   void btnOkClick(TObject*) override { ++okClicks; }

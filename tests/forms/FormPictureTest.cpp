@@ -1,6 +1,8 @@
 // The pictures of the concrete form, page by page, read back by an XML parser: whatever
 // pages and controls the form has, each visible control shows its caption and text where
 // the control is on screen. No stored image: the check is structural.
+#include <functional>
+
 #include "lib/PropertyAccess.h"
 #include "platform/SysUtils.h"
 #include "platform/ui/Input.h"
@@ -98,6 +100,41 @@ TEST_F(FormPictureTest, EveryPageShowsEachVisibleControlsCaptionAndTextAtItsPlac
     Check(form, whole, whole, page);
     // The caption, the tabs and the button column at least.
     EXPECT_GE(checked_, 6) << page;
+  }
+}
+
+// The form's own controls (a selection panel lays out its parts itself) each lie inside their
+// parent's client area, and no two visible ones beside each other overlap.
+TEST_F(FormPictureTest, EveryPageHasItsControlsSideBySideInsideTheirParents) {
+  auto& form = NewForm();
+  ASSERT_TRUE(form.InitParams(LoginParams()));
+  form.Show();
+  for (int tab = 0; form.pgOption->PageForTab(tab) != nullptr; ++tab) {
+    ASSERT_TRUE(Input::ClickTab(*form.pgOption, tab));
+    std::function<void(TWinControl&)> check = [&](TWinControl& parent) {
+      if (dynamic_cast<TSelectPanel*>(&parent) != nullptr) return;
+      const TRect client = parent.ClientRect();
+      std::vector<TControl*> shown;
+      for (int i = 0; i < parent.ControlCount(); ++i) {
+        TControl* child = parent.Controls(i);
+        if (!child->Visible() || child->Align() != alNone) continue;
+        const TRect place = child->BoundsRect();
+        EXPECT_TRUE(place.Left >= client.Left && place.Top >= client.Top &&
+                    place.Right <= client.Right && place.Bottom <= client.Bottom)
+            << "page " << tab << ": " << AnsiToUtf8(child->Name()) << " leaves "
+            << AnsiToUtf8(parent.Name());
+        for (TControl* other : shown) {
+          EXPECT_TRUE(place.Intersect(other->BoundsRect()).Width() <= 0 ||
+                      place.Intersect(other->BoundsRect()).Height() <= 0)
+              << "page " << tab << ": " << AnsiToUtf8(child->Name()) << " lies on "
+              << AnsiToUtf8(other->Name());
+        }
+        shown.push_back(child);
+        if (auto* container = dynamic_cast<TWinControl*>(child)) check(*container);
+      }
+    };
+    check(*form.pgOption->ActivePage());
+    check(*form.Panel1);
   }
 }
 

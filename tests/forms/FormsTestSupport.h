@@ -59,6 +59,22 @@ inline std::shared_ptr<ScriptedObject> Scripted(std::string className = "Scripte
   return std::make_shared<ScriptedObject>(std::move(className));
 }
 
+// The generic option form as a report form starts it, with no level above it: named for the
+// report's subsystem, reaching the report server in-process and asking for the lookup
+// window and the quick-pick. The generic services are tested on it, with controls a test
+// adds of its own.
+struct TGeneForm : TfrmBaseGene {
+  TGeneForm() { SetName("frmKRPQ07"); }
+  void SetupFields() override {
+    TfrmBaseGene::SetupFields();
+    ServerObjectFlags = 4;
+  }
+  void SetupConnection(TSocketConnection& connection) override {
+    TfrmBaseGene::SetupConnection(connection);
+    connection.SetServerName(partners::kReportServerProgId);
+  }
+};
+
 // The host parameter array.
 inline Variant LoginParams(const char* database = "SDTest") {
   return Variant::ArrayOf({"KV", "SDTest", database, 0, ""});

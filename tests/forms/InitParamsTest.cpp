@@ -37,7 +37,7 @@ using InitParamsTest = FormsTest;
 
 TEST_F(InitParamsTest, TheFormTakesItsParametersOnceAndReachesTheReportServerInProcess) {
   ClientConfiguration("ComputerName=127.0.0.1\r\n");
-  TfrmKRPQ07& form = NewForm();
+  auto& form = NewForm<TGeneForm>();
   ASSERT_TRUE(form.InitParams(Variant::ArrayOf({"KV", "SDTest", "SDTest", 0, 99})));
   EXPECT_EQ(form.UserID, "KV");
   EXPECT_EQ(form.CompanyID, "SDTest");
@@ -89,8 +89,8 @@ TEST_F(InitParamsTest, FailedChecksStopTheConnectionShowTheirMessagesAndCloseThe
   };
   for (const Case& c : cases) {
     Dialogs().ClearLog();
-    TfrmKRPQ07& form = NewForm();
-    ObjectRef<TfrmKRPQ07> alive(&form);
+    auto& form = NewForm<TGeneForm>();
+    ObjectRef<TGeneForm> alive(&form);
     EXPECT_FALSE(form.InitParams(c.Params)) << c.Name;
     std::string expected;
     for (const std::string& code : c.Codes) expected += code;
@@ -107,7 +107,7 @@ TEST_F(InitParamsTest, FailedChecksStopTheConnectionShowTheirMessagesAndCloseThe
 TEST_F(InitParamsTest, ADatabaseVersionThatSortsAtOrAfterTheRequiredOnePasses) {
   for (const char* version : {"ZQDB7.2.0000", "ZQDB7.3.0000", "ZQDB8"}) {
     store->Execute("UPDATE databases SET version = ? WHERE database_id = 'SDOLD'", {version});
-    TfrmKRPQ07& form = NewForm();
+    auto& form = NewForm<TGeneForm>();
     EXPECT_TRUE(form.InitParams(LoginParams("SDOLD"))) << version;
     EXPECT_EQ(form.DBVersion, version);
     EXPECT_EQ(form.MessageCodes, "") << version;
@@ -153,8 +153,8 @@ TEST_F(InitParamsTest, WithoutAnyConfigurationThereIsNoServerToReach) {
 TEST_F(InitParamsTest, ARemoteServerIsReachedOverTcpAndItsAbsenceShowsE000006) {
   LocalPort refusing(false);
   ClientConfiguration("ComputerName=127.0.0.2\r\nServerPort=" + refusing.Port() + "\r\n");
-  TfrmKRPQ07& form = NewForm();
-  ObjectRef<TfrmKRPQ07> alive(&form);
+  auto& form = NewForm<TGeneForm>();
+  ObjectRef<TGeneForm> alive(&form);
   EXPECT_FALSE(form.InitParams(LoginParams()));
   EXPECT_EQ(form.MainMidas->Address(), "127.0.0.2");
   EXPECT_FALSE(form.LocalServer);
@@ -171,7 +171,7 @@ TEST_F(InitParamsTest, ARemoteServerIsReachedOverTcpAndItsAbsenceShowsE000006) {
   }));
   ClientConfiguration("ComputerName=127.0.0.2\r\nServerPort=" + std::to_string(server.Port()) +
                       "\r\n");
-  TfrmKRPQ07& connected = NewForm();
+  auto& connected = NewForm<TGeneForm>();
   EXPECT_TRUE(connected.InitParams(LoginParams()));
   EXPECT_TRUE(connected.MainMidas->Connected());
   EXPECT_FALSE(connected.LocalServer);
@@ -182,8 +182,8 @@ TEST_F(InitParamsTest, ARemoteServerIsReachedOverTcpAndItsAbsenceShowsE000006) {
 }
 
 TEST_F(InitParamsTest, AnExceptionIsRecordedAndTheFormStaysWithoutAskingToClose) {
-  TfrmKRPQ07& form = NewForm();
-  ObjectRef<TfrmKRPQ07> alive(&form);
+  auto& form = NewForm<TGeneForm>();
+  ObjectRef<TGeneForm> alive(&form);
   EXPECT_FALSE(form.InitParams(Variant("not an array")));
   EXPECT_EQ(form.MessageCodes, "E;-1; ");
   EXPECT_FALSE(form.MessageTexts.empty());

@@ -13,7 +13,7 @@ namespace krp::testing {
 namespace {
 
 // A report form with a few fields on its conditions page; it counts Cancel and F3.
-struct KeyForm : TfrmKRPQ07 {
+struct KeyForm : TGeneForm {
   TEdit* ed01 = nullptr;
   TMemo* memo = nullptr;
   TEdit* ed03 = nullptr;
@@ -26,11 +26,11 @@ struct KeyForm : TfrmKRPQ07 {
   }
   void btnCancelClick(TObject* sender) override {
     ++cancels;
-    TfrmKRPQ07::btnCancelClick(sender);
+    TGeneForm::btnCancelClick(sender);
   }
   void F3KeyDown(Word& key, TWinControl* control) override {
     ++f3s;
-    TfrmKRPQ07::F3KeyDown(key, control);
+    TGeneForm::F3KeyDown(key, control);
   }
 };
 

@@ -17,8 +17,8 @@ class LookupsTest : public FormsTest {
     partners::PartnerScript::Clear();
     FormsTest::TearDown();
   }
-  TfrmKRPQ07& StartedForm(const char* company = "SDTest") {
-    auto& form = NewForm();
+  TGeneForm& StartedForm(const char* company = "SDTest") {
+    auto& form = NewForm<TGeneForm>();
     EXPECT_TRUE(form.InitParams(Variant::ArrayOf({"KV", company, "SDTest", 0, ""})));
     panel = &Create<TSelectPanel>(&form);
     panel->SetName("sp01");

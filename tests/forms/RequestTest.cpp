@@ -11,20 +11,20 @@ namespace krp::testing {
 namespace {
 
 // A form whose header and condition hooks a test can spoil.
-struct RequestForm : TfrmKRPQ07 {
+struct RequestForm : TGeneForm {
   std::function<bool(Variant&)> SpoilHeader;
   std::function<bool(Variant&)> SpoilTexts;
   std::function<bool(Variant&)> SpoilValues;
   bool FillRequestHeader(Variant& header, int count) override {
-    if (!TfrmKRPQ07::FillRequestHeader(header, count)) return false;
+    if (!TGeneForm::FillRequestHeader(header, count)) return false;
     return SpoilHeader ? SpoilHeader(header) : true;
   }
   bool GetConditionTexts(Variant& texts, int count) override {
-    if (!TfrmKRPQ07::GetConditionTexts(texts, count)) return false;
+    if (!TGeneForm::GetConditionTexts(texts, count)) return false;
     return SpoilTexts ? SpoilTexts(texts) : true;
   }
   bool GetConditionValues(Variant& values, int count) override {
-    if (!TfrmKRPQ07::GetConditionValues(values, count)) return false;
+    if (!TGeneForm::GetConditionValues(values, count)) return false;
     return SpoilValues ? SpoilValues(values) : true;
   }
 };

@@ -11,7 +11,8 @@ using testing::Outcome;
 const std::string kFake = KRP_FAKE_MODULE;
 const std::string kRequestCall =
     R"({"event":"call","object":"report server","name":"Request","args":[{"lo":0,"items":[)"
-    R"({"lo":1,"items":["FAKE07",9,0,"KV","U01","SDTest","","",""]},)"
+    R"({"lo":1,"items":["FAKE07",9,0,"KV","U01","SDTest",{"date":"2026-01-02 00:00:00.000"},)"
+    R"("FAKE07S.Class1","R"]},)"
     R"({"lo":1,"items":[]},{"lo":1,"items":[]}]}],"reply":"00000001"})";
 
 class HostProcessTest : public testing::ProcessTest {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "platform/CodePage.h"
 #include "platform/ConfigWarnings.h"
 #include "platform/FileSystem.h"
@@ -180,6 +183,27 @@ TEST_F(IniFilesTest, LinesNoReadCanSeeAreToldOnce) {
   EXPECT_EQ(ini.SectionLine("Server Information"), 0);
   EXPECT_EQ(ini.KeyLine("CodePage", "uicodepage"), 8);
   EXPECT_EQ(ini.KeyLine("CodePage", "DBCodePage"), 0);
+}
+
+TEST_F(IniFilesTest, AFileChangedOnDiskIsReadAgainAndAPinnedReaderKeepsWhatItRead) {
+  // Written long ago, as an installation's configuration is: reads of it are kept.
+  const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  TIniFile ini = Ini("[CodePage]\r\nUICodePage=936\r\n");
+  std::filesystem::last_write_time(temp / "App/VantorC.ini", longAgo);
+  EXPECT_EQ(ini.ReadString("CodePage", "UICodePage", ""), "936");
+  TIniFile pinned("D:\\App\\VantorC.ini");
+  pinned.Pin();
+
+  // Rewritten with text of the same length, once and again within the clock's tick.
+  for (const char* page : {"950", "932"}) {
+    temp.Write("App/VantorC.ini", std::string("[CodePage]\r\nUICodePage=") + page + "\r\n");
+    EXPECT_EQ(ini.ReadString("CodePage", "UICodePage", ""), page);
+  }
+  EXPECT_EQ(pinned.ReadString("CodePage", "UICodePage", ""), "936");
+  // Writing through it unpins it.
+  pinned.WriteString("CodePage", "DBCodePage", "950");
+  EXPECT_EQ(pinned.ReadString("CodePage", "UICodePage", ""), "932");
+  EXPECT_EQ(ini.ReadString("CodePage", "DBCodePage", ""), "950");
 }
 
 }  // namespace

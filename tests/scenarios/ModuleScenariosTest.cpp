@@ -7,34 +7,11 @@
 
 #include <algorithm>
 
-#include "tests/host/ProcessRunner.h"
+#include "tests/scenarios/ScenarioSupport.h"
 #include "tests/server/DaemonProcess.h"
 
 namespace krp::testing {
 namespace {
-
-namespace fs = std::filesystem;
-
-const std::string kController = R"({"event":"result","op":"GetController","value":true})";
-const std::string kCreated = R"({"event":"notify","code":256})";
-const std::string kShown = R"({"event":"notify","code":272})";
-const std::string kHidden = R"({"event":"notify","code":288})";
-const std::string kDestroyed =
-    R"({"event":"notify","code":304,"ResultCode":0,"ResultValue":{"empty":true}})";
-const std::string kVisibility =
-    R"({"event":"result","op":"SetFormVisible","value":{"empty":true}})";
-const std::string kExit = R"({"event":"exit","ResultCode":0,"ResultValue":{"empty":true}})";
-const std::string kTitle = "主件品號結構表[測試公司]";
-const std::string kParams = "params KV SDTest SDTest 0 \"\"\n";
-
-std::string Result(const std::string& op, const std::string& json) {
-  return R"({"event":"result","op":")" + op + R"(","value":)" + json + "}";
-}
-
-std::string ErrorDialog(const std::string& caption, const std::string& text) {
-  return R"({"event":"dialog","caption":")" + caption + R"(","kind":"error","text":")" + text +
-         R"(","buttons":["ok"],"answer":"ok"})";
-}
 
 // A port of 127.0.0.2 on which nothing listens: the system's pick for a socket that is
 // closed again at once.
@@ -53,43 +30,28 @@ int UnusedPort() {
   return ntohs(address.sin_port);
 }
 
-class ModuleScenarioTest : public ProcessTest {
- protected:
-  // The host on the module beside it, with these options and this script.
-  Outcome Host(const std::string& script, std::vector<std::string> options = {}) {
-    options.push_back("-");
-    return RunProgram(KRP_HOST_EXE, options, script);
-  }
-  // A registry whose installation folder holds a client configuration with this text.
-  std::string InstallationWith(const std::string& clientIni) {
-    WriteFile("inst/VantorC.ini", clientIni);
-    return WriteFile("vantor.reg",
-                     "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\TAV\\Vantor]\r\n"
-                     "\"ClientPath\"=\"" +
-                         (dir_ / "inst").string() + "/\"\r\n");
-  }
-};
-
 TEST_F(ModuleScenarioTest, AFormShownAndClosedNotifies256_272_288_304WithItsOutcomeLast) {
   Outcome modeless = Host("controller\n" + kParams + "show\nclick btnCancel\nfreed\n");
   EXPECT_EQ(modeless.ExitCode, 0) << modeless.Err;
-  EXPECT_EQ(modeless.Out, (std::vector<std::string>{kController, kCreated, Result("SetParams", "0"),
-                                                    kShown, kVisibility, kHidden, kDestroyed,
-                                                    Result("FormFreed", "true"), kExit}));
+  EXPECT_EQ(modeless.Out,
+            (std::vector<std::string>{kController, kCreated, kSqlType, kGetPower,
+                                      Result("SetParams", "0"), kShown, kVisibility, kHidden,
+                                      kCancelled, Result("FormFreed", "true"), kExitCancelled}));
   // Modally, Escape cancels; the form frees itself when the message loop next runs.
   Outcome modal = Host("controller\n" + kParams + "modal\n  key Esc\nend\nfreed\n");
   EXPECT_EQ(modal.ExitCode, 0) << modal.Err;
-  EXPECT_EQ(modal.Out, (std::vector<std::string>{kController, kCreated, Result("SetParams", "0"),
-                                                 kShown, kHidden, Result("ShowFormModal", "2"),
-                                                 kDestroyed, Result("FormFreed", "true"), kExit}));
+  EXPECT_EQ(modal.Out, (std::vector<std::string>{kController, kCreated, kSqlType, kGetPower,
+                                                 Result("SetParams", "0"), kShown, kHidden,
+                                                 Result("ShowFormModal", "2"), kCancelled,
+                                                 Result("FormFreed", "true"), kExitCancelled}));
 }
 
 TEST_F(ModuleScenarioTest, ASecondParamsAnswersMinus1AndALaterShowRaisesOne272) {
   Outcome outcome = Host("controller\n" + kParams + kParams + "show\n");
   EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
-  EXPECT_EQ(outcome.Out,
-            (std::vector<std::string>{kController, kCreated, Result("SetParams", "0"),
-                                      Result("SetParams", "-1"), kShown, kVisibility, kExit}));
+  EXPECT_EQ(outcome.Out, (std::vector<std::string>{
+                             kController, kCreated, kSqlType, kGetPower, Result("SetParams", "0"),
+                             Result("SetParams", "-1"), kShown, kVisibility, kExit}));
 }
 
 TEST_F(ModuleScenarioTest, FourParametersAreRefusedAndTheFormClosesItself) {
@@ -118,7 +80,8 @@ TEST_F(ModuleScenarioTest, AnOlderDatabaseVersionIsRefusedNamingTheVersionNeeded
 
 TEST_F(ModuleScenarioTest, AModuleFileOfAnotherProgramIdIsNotTheFormsProgram) {
   // The program id comes from the file name: XYZQ07 does not belong to frmKRPQ07, and it
-  // has no program name, so the caption keeps only the company.
+  // has no program name, so the caption keeps only the company. No connection is tried, so
+  // the report server cannot say the user's rights: the start fails and the form closes.
   fs::path copy = dir_ / "XYZQ07C.so";
   fs::copy_file(KRP_MODULE, copy);
   Outcome outcome = Host("controller\n" + kParams + "freed\n", {"--module", copy.string()});
@@ -126,7 +89,7 @@ TEST_F(ModuleScenarioTest, AModuleFileOfAnotherProgramIdIsNotTheFormsProgram) {
   EXPECT_EQ(outcome.Out,
             (std::vector<std::string>{
                 kController, kCreated, ErrorDialog("[測試公司]", "此程式不屬於本系統, 無法執行!"),
-                Result("SetParams", "0"), kDestroyed, Result("FormFreed", "true"), kExit}));
+                Result("SetParams", "-1"), kDestroyed, Result("FormFreed", "true"), kExit}));
 }
 
 TEST_F(ModuleScenarioTest, ARemoteAddressWithNothingListeningCannotConnect) {
@@ -153,7 +116,7 @@ TEST_F(ModuleScenarioTest, ARemoteAddressWithNothingListeningCannotConnect) {
   outcome = Host("controller\n" + kParams, {"--registry", local});
   EXPECT_EQ(outcome.Out,
             (std::vector<std::string>{kController, noKey("SupportCallBack", R"(\"0\")"),
-                                      noKey("ServerPort", "211"), kCreated,
+                                      noKey("ServerPort", "211"), kCreated, kSqlType, kGetPower,
                                       Result("SetParams", "0"), kExit}));
 }
 
@@ -192,7 +155,7 @@ TEST_F(ModuleScenarioTest, AConfigurationThatCannotWorkSaysWhyBeforeTheModulesMe
           kController,
           Warning(ini, 1, R"(skipped: a section without its closing \"]\": [Server Information)"),
           Warning(ini, 2, "skipped: a key before the first section: ComputerName=127.0.0.2"),
-          kCreated, Result("SetParams", "0"), kExit}));
+          kCreated, kSqlType, kGetPower, Result("SetParams", "0"), kExit}));
 }
 
 TEST_F(ModuleScenarioTest, ModuleAndRegistryPathsMayBeRelativeToTheCurrentFolder) {
@@ -211,7 +174,7 @@ TEST_F(ModuleScenarioTest, ModuleAndRegistryPathsMayBeRelativeToTheCurrentFolder
   EXPECT_EQ(outcome.Out,
             (std::vector<std::string>{kController, kCreated,
                                       ErrorDialog("[測試公司]", "此程式不屬於本系統, 無法執行!"),
-                                      Result("SetParams", "0"), kDestroyed, kExit}));
+                                      Result("SetParams", "-1"), kDestroyed, kExit}));
 }
 
 TEST_F(ModuleScenarioTest, PicturesShowTheFormThePageChosenOrOneControl) {
@@ -233,7 +196,7 @@ TEST_F(ModuleScenarioTest, PicturesShowTheFormThePageChosenOrOneControl) {
   EXPECT_EQ(
       outcome.Out,
       (std::vector<std::string>{
-          kController, kCreated, Result("SetParams", "0"), kShown, kVisibility,
+          kController, kCreated, kSqlType, kGetPower, Result("SetParams", "0"), kShown, kVisibility,
           picture("form.svg", "frmKRPQ07", 627, 512), picture("system.svg", "frmKRPQ07", 627, 512),
           picture("date.svg", "edPrintDate", 120, 24),
           R"({"event":"error","line":8,"message":"cannot write the picture nowhere/x.svg"})",
@@ -260,12 +223,13 @@ TEST_F(ModuleScenarioTest, TheHostAndTheStandAloneProgramReachARemoteServerByCon
   EXPECT_EQ(
       outcome.Out,
       (std::vector<std::string>{
-          kController, kCreated, Result("SetParams", "0"),
+          kController, kCreated, kSqlType, kGetPower, Result("SetParams", "0"),
           R"({"event":"state","name":"LocalServer","value":false})",
           R"({"event":"state","name":"AppServer","value":{"object":"ZeredaVididuzS.dmZeredaVididuz"}})",
           kDestroyed, Result("FreeForm", "{\"empty\":true}"), kExit}));
-  // The form held its connection from its start until it was freed.
-  EXPECT_NE(daemon.WaitForLog("for ZeredaVididuzS.dmZeredaVididuz: 0 calls in"), "")
+  // The form held its connection from its start, when it asked for the SQL type and the
+  // user's rights, until it was freed.
+  EXPECT_NE(daemon.WaitForLog("for ZeredaVididuzS.dmZeredaVididuz: 2 calls in"), "")
       << daemon.LogText();
 
   Outcome standalone = RunProgram(KRP_STANDALONE_EXE, {"--registry", remote});
@@ -284,7 +248,8 @@ TEST_F(ModuleScenarioTest, FormInfoAndHostCallsAnswerAsTheControllerSays) {
   EXPECT_EQ(
       outcome.Out,
       (std::vector<std::string>{
-          kController, noInfo, Result("HostCall", "-1"), kCreated, Result("SetParams", "0"),
+          kController, noInfo, Result("HostCall", "-1"), kCreated, kSqlType, kGetPower,
+          Result("SetParams", "0"),
           R"({"event":"result","op":"GetFormInfo","value":0,"info":{"lo":0,"items":["KV","SDTest","KRPQ07","主件品號結構表"]}})",
           Result("HostCall", "-1"), Result("HostCall", "-1"), kDestroyed,
           Result("FreeForm", "{\"empty\":true}"), noInfo, kExit}));
@@ -305,12 +270,13 @@ TEST_F(ModuleScenarioTest, TheUserActsOnTheRealForm) {
   EXPECT_EQ(
       outcome.Out,
       (std::vector<std::string>{
-          kController, kCreated, Result("SetParams", "0"), kShown, kVisibility,
+          kController, kCreated, kSqlType, kGetPower, Result("SetParams", "0"), kShown, kVisibility,
           R"({"event":"state","name":"SystemPageArranged","value":false})",
           R"({"event":"state","name":"SystemPageArranged","value":true})",
           R"({"event":"property","control":"pgOption","name":"ActivePage","value":"tsOption2"})",
           R"({"event":"property","control":"edPrintDate","name":"Text","value":"2026/01/02"})",
-          R"({"event":"state","name":"ProgramID","value":"KRPQ07"})", kHidden, kDestroyed, kExit}));
+          R"({"event":"state","name":"ProgramID","value":"KRPQ07"})", kHidden, kCancelled,
+          kExitCancelled}));
 }
 
 TEST_F(ModuleScenarioTest, ThePrintDateIsCheckedOnExitAndFilledByTheQuickPick) {
@@ -326,11 +292,11 @@ TEST_F(ModuleScenarioTest, ThePrintDateIsCheckedOnExitAndFilledByTheQuickPick) {
                          "state FieldCheckFailed\nkey Esc\n");
   EXPECT_EQ(checked.ExitCode, 0) << checked.Err;
   EXPECT_EQ(checked.Out, (std::vector<std::string>{
-                             kController, kCreated, Result("SetParams", "0"), kShown, kVisibility,
-                             ErrorDialog(kTitle, "日期或時間資料不正確!"),
+                             kController, kCreated, kSqlType, kGetPower, Result("SetParams", "0"),
+                             kShown, kVisibility, ErrorDialog(kTitle, "日期或時間資料不正確!"),
                              R"({"event":"state","name":"FieldCheckFailed","value":true})",
                              R"({"event":"state","name":"FieldCheckFailed","value":false})",
-                             kEscaped, kDestroyed, kExit}));
+                             kEscaped, kCancelled, kExitCancelled}));
 
   // A company that writes ROC years (style 4): typed, picked and shown with three digits;
   // a cancelled quick-pick keeps the date.
@@ -343,13 +309,13 @@ TEST_F(ModuleScenarioTest, ThePrintDateIsCheckedOnExitAndFilledByTheQuickPick) {
   EXPECT_EQ(roc.ExitCode, 0) << roc.Err;
   EXPECT_EQ(roc.Out,
             (std::vector<std::string>{
-                kController, kCreated, Result("SetParams", "0"), kShown, kVisibility,
-                property("115/12/13"), property("093/01/02"), property("093/01/02"),
+                kController, kCreated, kSqlType, kGetPower, Result("SetParams", "0"), kShown,
+                kVisibility, property("115/12/13"), property("093/01/02"), property("093/01/02"),
                 R"({"event":"dialog","caption":"主件品號結構表[民國年公司]","kind":"information",)"
                 R"("text":"Last Common Group Message :\r\nDBVersion  : ZQDB7.2.0000\r\n)"
-                R"(F2Window   : \r\nCheckValue : ZURMB-01\r\nMessage    : ","buttons":["ok"],)"
+                R"(F2Window   : \r\nCheckValue : HXNMT-01\r\nMessage    : ","buttons":["ok"],)"
                 R"("answer":"ok"})",
-                kEscaped, kDestroyed, kExit}));
+                kEscaped, kCancelled, kExitCancelled}));
 }
 
 TEST_F(ModuleScenarioTest, TheStandAloneProgramStartsWithItsOwnManager) {
