@@ -221,9 +221,14 @@ TEST_F(UserSetsScenarioTest, ASetSavedByAGbClientComesBackUnchangedToABig5Client
                     (dir_ / "inst").string() + "/\"\r\n");
   const std::string data = (dir_ / "partners.sqlite").string();
   const std::string login = "controller\nparams KV SDTest SDTest 0 \"\"\nshow\nclick USERBTN01\n";
+  // The GB screen shows the item master's rows and the note in simplified characters; the
+  // user types a note of its own in them.
+  const std::string look = "dump sp01.ListBox\npage 1\nget edPrintDate Text\nget edNote1 Text\n";
   Outcome gb = Host(login +
+                        "paste sp01 \"1A0001\\r\\n1C0002\"\n"
                         "page 1\n"
                         "set edPrintDate 2024/05/06\n"
+                        "set edNote2 机密文件\n"
                         "ondialog frmUserDefOpt\n"
                         "  set Usered01 中文\n"
                         "  set Usered02 中文主件\n"
@@ -231,24 +236,28 @@ TEST_F(UserSetsScenarioTest, ASetSavedByAGbClientComesBackUnchangedToABig5Client
                         "end\n"
                         "click USERF201\n"
                         "click USERF2004\n"
-                        "dblclick USERLV01 1\n"
-                        "page 1\n"
-                        "get edPrintDate Text\n",
+                        "dblclick USERLV01 1\n" +
+                        look + "get edNote2 Text\n",
                     {"--acp", "936", "--registry", registry, "--data", data});
   EXPECT_EQ(gb.ExitCode, 0) << gb.Err;
-  EXPECT_EQ(Seen(gb), (std::vector<std::string>{PrintDate("2024/05/06")}));
+  EXPECT_EQ(Seen(gb),
+            (std::vector<std::string>{
+                R"("rows":[["1A0001","桌上型电脑主机","ATX 直立式","台","Y"],)"
+                R"(["1C0002","多功能键盘","含快捷键","个","N"]])",
+                PrintDate("2024/05/06"), Property("edNote1", "Text", "\"本报表仅供内部参考\""),
+                Property("edNote2", "Text", "\"机密文件\"")}));
 
-  Outcome big5 = Host(login +
-                          "dump USERLV01\n"
-                          "dblclick USERLV01 1\n"
-                          "page 1\n"
-                          "get edPrintDate Text\n",
+  // Every character comes back as a Big5 client writes it.
+  Outcome big5 = Host(login + "dump USERLV01\ndblclick USERLV01 1\n" + look + "get edNote2 Text\n",
                       {"--data", data});
   EXPECT_EQ(big5.ExitCode, 0) << big5.Err;
-  EXPECT_EQ(Seen(big5), (std::vector<std::string>{
-                            R"("rows":[["ALL","全部主件","Y","KV"],["中文","中文主件","N","KV"]])",
-                            PrintDate("2024/05/06"),
-                        }));
+  EXPECT_EQ(Seen(big5),
+            (std::vector<std::string>{
+                R"("rows":[["ALL","全部主件","Y","KV"],["中文","中文主件","N","KV"]])",
+                R"("rows":[["1A0001","桌上型電腦主機","ATX 直立式","台","Y"],)"
+                R"(["1C0002","多功能鍵盤","含快捷鍵","個","N"]])",
+                PrintDate("2024/05/06"), Property("edNote1", "Text", "\"本報表僅供內部參考\""),
+                Property("edNote2", "Text", "\"機密文件\"")}));
 }
 
 }  // namespace
