@@ -101,6 +101,17 @@ TEST_F(HostDrivenRunScenarioTest, AnAcceptedPackageIsSubmittedUnseenAndOnlyModes
   }
 }
 
+TEST_F(HostDrivenRunScenarioTest, TheShippedExampleSubmitsWithoutShowingTheForm) {
+  Outcome outcome = RunProgram(
+      KRP_HOST_EXE, {"--now", "2026-03-11 09:00:00",
+                     std::string(KRP_SOURCE_DIR) + "/host/examples/submit-without-showing.krp"});
+  EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+  EXPECT_EQ(Seen(outcome), (std::vector<std::string>{
+                               R"(Request "reply":"00000001"})", Result("SetConditions", "0"),
+                               Submitted("00000001"), R"({"event":"job","job":"00000001"})"}));
+  EXPECT_EQ(ConditionOf(outcome, "ed06"), R"("control":"ed06","value":"20260311")");
+}
+
 TEST_F(HostDrivenRunScenarioTest, PackagesThatSubmitNothingShowTheForm) {
   struct Case {
     const char* name;
