@@ -131,12 +131,15 @@ struct Json {
   double number = 0;
   std::string text;  // UTF-8
   std::vector<Json> items;
-  std::vector<std::pair<std::string, Json>> members;
+  // An object's members in written order, names and values side by side: a pair holding a
+  // Json would need the type complete where it is still being declared.
+  std::vector<std::string> memberNames;
+  std::vector<Json> memberValues;
   std::size_t position = 0;
 
   const Json* Member(std::string_view name) const {
-    for (const auto& [key, value] : members)
-      if (key == name) return &value;
+    for (std::size_t i = 0; i < memberNames.size(); ++i)
+      if (memberNames[i] == name) return &memberValues[i];
     return nullptr;
   }
 };
@@ -192,7 +195,8 @@ class Parser {
         SkipBlanks();
         if (pos_ >= text_.size() || text_[pos_] != ':') Fail("expected ':'");
         ++pos_;
-        value.members.emplace_back(std::move(key), ParseValue(depth + 1));
+        value.memberNames.push_back(std::move(key));
+        value.memberValues.push_back(ParseValue(depth + 1));
         SkipBlanks();
         if (pos_ < text_.size() && text_[pos_] == ',') { ++pos_; continue; }
         if (pos_ < text_.size() && text_[pos_] == '}') { ++pos_; return value; }
@@ -405,9 +409,9 @@ Variant ToVariant(const Json& json) {
     }
     case Json::Object: break;
   }
-  if (json.members.empty()) Reject(json, "an empty object means nothing");
-  const std::string& tag = json.members.front().first;
-  const Json& payload = json.members.front().second;
+  if (json.memberNames.empty()) Reject(json, "an empty object means nothing");
+  const std::string& tag = json.memberNames.front();
+  const Json& payload = json.memberValues.front();
   if (tag == "empty") return Variant();
   if (tag == "double") return Variant(NumberOf(payload));
   if (tag == "currency") return Variant::FromCurrency(NumberOf(payload));
