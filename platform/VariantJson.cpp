@@ -61,9 +61,10 @@ void Write(std::string& out, const Variant& value);
 void WriteDimension(std::string& out, const VariantArray& array, std::vector<int>& indices, std::size_t dim) {
   const auto& bound = array.Bounds()[dim];
   out.push_back('[');
-  for (int i = bound.Lo; i <= bound.Hi; ++i) {
+  // Counted in 64 bits: a high bound of INT_MAX has no successor.
+  for (std::int64_t i = bound.Lo; i <= bound.Hi; ++i) {
     if (i != bound.Lo) out.push_back(',');
-    indices[dim] = i;
+    indices[dim] = static_cast<int>(i);
     if (dim + 1 == array.Bounds().size()) {
       Write(out, array.At(indices));
     } else {
@@ -351,13 +352,21 @@ int BoundOf(const Json& json) {
   return static_cast<int>(json.integer);
 }
 
+// The items must have the shape of the bounds before anything is allocated: the bounds
+// alone may describe more elements than memory holds.
+void CheckShape(const std::vector<ArrayBound>& bounds, const Json& items, std::size_t dim) {
+  if (items.kind != Json::Array ||
+      static_cast<std::int64_t>(items.items.size()) != bounds[dim].Count())
+    Reject(items, "items do not match the bounds");
+  if (dim + 1 == bounds.size()) return;
+  for (const Json& item : items.items) CheckShape(bounds, item, dim + 1);
+}
+
 void FillDimension(VariantArray& array, const Json& items, std::vector<int>& indices, std::size_t dim) {
   const auto& bound = array.Bounds()[dim];
-  if (items.kind != Json::Array || static_cast<int>(items.items.size()) != bound.Count())
-    Reject(items, "items do not match the bounds");
-  for (int i = bound.Lo; i <= bound.Hi; ++i) {
-    indices[dim] = i;
-    const Json& item = items.items[static_cast<std::size_t>(i - bound.Lo)];
+  for (std::size_t i = 0; i < items.items.size(); ++i) {
+    indices[dim] = static_cast<int>(bound.Lo + static_cast<std::int64_t>(i));
+    const Json& item = items.items[i];
     if (dim + 1 == array.Bounds().size()) {
       array.At(indices) = ToVariant(item);
     } else {
@@ -372,23 +381,35 @@ Variant ArrayFrom(const Json& json) {
   if (!items || items->kind != Json::Array) Reject(json, "an array needs \"items\"");
   if (const Json* lo = json.Member("lo")) {
     int low = BoundOf(*lo);
-    bounds.push_back({low, low + static_cast<int>(items->items.size()) - 1});
+    const std::int64_t high =
+        std::int64_t{low} + static_cast<std::int64_t>(items->items.size()) - 1;
+    if (high < std::numeric_limits<int>::min() || high > std::numeric_limits<int>::max())
+      Reject(*lo, "the items run past the last index");
+    bounds.push_back({low, static_cast<int>(high)});
   } else if (const Json* list = json.Member("bounds")) {
     if (list->kind != Json::Array || list->items.empty()) Reject(*list, "\"bounds\" needs one pair per dimension");
     for (const Json& pair : list->items) {
       if (pair.kind != Json::Array || pair.items.size() != 2) Reject(pair, "a bound is a [lo, hi] pair");
       int low = BoundOf(pair.items[0]);
       int high = BoundOf(pair.items[1]);
-      if (high < low - 1) Reject(pair, "the high bound is below the low bound");
-      bounds.push_back({low, high});
+      const ArrayBound bound{low, high};
+      if (bound.Count() < 0) Reject(pair, "the high bound is below the low bound");
+      if (bound.Count() > VariantArray::kMaxDimensionCount)
+        Reject(pair, "the dimension has too many elements");
+      bounds.push_back(bound);
     }
   } else {
     Reject(json, "an array needs \"lo\" or \"bounds\"");
   }
-  VariantArray array(bounds);
-  std::vector<int> indices(bounds.size());
-  FillDimension(array, *items, indices, 0);
-  return Variant::FromArray(std::move(array));
+  CheckShape(bounds, *items, 0);
+  try {
+    VariantArray array(bounds);
+    std::vector<int> indices(bounds.size());
+    FillDimension(array, *items, indices, 0);
+    return Variant::FromArray(std::move(array));
+  } catch (const EVariantError& error) {
+    Reject(json, error.what());
+  }
 }
 
 Variant ToVariant(const Json& json) {

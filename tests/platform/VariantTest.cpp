@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/FormatSettings.h"
@@ -108,6 +110,31 @@ TEST(VariantArray, TwoDimensions) {
   EXPECT_THROW(grid.At({2, 0}), EVariantBadIndexError);
   EXPECT_THROW(grid[0], EVariantBadIndexError);
   EXPECT_THROW(grid.HighBound(3), EVariantBadIndexError);
+}
+
+// Bounds whose element count does not fit, in one dimension or in all of them together,
+// are refused as the platform refuses them, before anything is allocated.
+TEST(VariantArray, BoundsWhoseCountDoesNotFitAreRefused) {
+  const std::vector<std::vector<ArrayBound>> cases = {
+      std::vector<ArrayBound>(64, ArrayBound{0, 1}),
+      {{INT32_MIN, INT32_MAX}},
+      {{INT32_MIN, 0}},
+      {{0, INT32_MAX - 1}, {0, INT32_MAX - 1}, {0, INT32_MAX - 1}},
+      {{5, 3}},
+  };
+  for (const auto& bounds : cases) {
+    EXPECT_THROW(Variant::CreateArray(bounds), EVariantError) << bounds.size();
+  }
+  EXPECT_THROW(Variant::ArrayOf({1, 2}, INT32_MAX), EVariantError);
+  Variant list = Variant::ArrayOf({1, 2}, INT32_MAX - 1);
+  EXPECT_EQ(list.HighBound(), INT32_MAX);
+  EXPECT_EQ(list[INT32_MAX].AsInteger(), 2);
+  Variant low = Variant::CreateArray(INT32_MIN, INT32_MIN);
+  EXPECT_THROW(low.Redim(INT32_MAX), EVariantError);
+  low.Redim(INT32_MIN + 2);
+  EXPECT_EQ(low.ElementCount(), 3u);
+  // An empty dimension makes the others' size irrelevant: nothing is allocated.
+  EXPECT_EQ(Variant::CreateArray({{0, -1}, {0, INT32_MAX - 1}}).ElementCount(), 0u);
 }
 
 TEST(VariantByRef, ReadsAndWritesTheTarget) {
