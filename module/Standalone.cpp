@@ -12,8 +12,8 @@
 // {"event":"exit","ResultCode":...,"ResultValue":...}. Exit status 0 when the form
 // started and was shown, 1 when it closed itself while starting, 2 for a wrong command
 // line or a run that cannot start.
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <string>
@@ -61,11 +61,11 @@ Options ParseOptions(const std::vector<std::string>& words) {
     } else if (word == "--data") {
       options.Data = value;
     } else if (word == "--acp") {
-      char* end = nullptr;
-      long cp = std::strtol(value.c_str(), &end, 10);
-      if (end == value.c_str() || *end != 0 || !IsValidCodePage(static_cast<int>(cp)))
+      int cp = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), cp);
+      if (error != std::errc() || end != value.data() + value.size() || !IsValidCodePage(cp))
         throw UsageError("--acp: code page " + value + " is not known on this machine");
-      options.Acp = static_cast<int>(cp);
+      options.Acp = cp;
     } else if (word == "--now") {
       options.Now = ParseMoment(value);
       if (!options.Now) throw UsageError("--now wants \"YYYY-MM-DD hh:mm:ss\", not " + value);

@@ -1,5 +1,6 @@
 #include "platform/VariantJson.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -325,12 +326,31 @@ class Parser {
 
 Variant ToVariant(const Json& json);
 
-bool ParseDate(const std::string& text, TDateTime& out) {
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
-  int fields = std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d.%3d", &y, &mo, &d, &h, &mi, &s, &ms);
-  if (fields != 3 && fields < 6) return false;
-  if (!IsValidDate(y, mo, d) || h > 23 || mi > 59 || s > 59 || ms > 999 || h < 0 || mi < 0 || s < 0 || ms < 0) return false;
-  out = EncodeDateTime(DateParts{y, mo, d, h, mi, s, ms});
+// "YYYY-MM-DD", or with "hh:mm:ss" and ".zzz" after a blank; each field one digit up to
+// its width, and nothing after the last.
+bool ParseDate(std::string_view text, TDateTime& out) {
+  int fields[7] = {};
+  const int widths[7] = {4, 2, 2, 2, 2, 2, 3};
+  const char before[7] = {0, '-', '-', ' ', ':', ':', '.'};
+  std::size_t pos = 0;
+  int count = 0;
+  for (; count < 7 && pos < text.size(); ++count) {
+    if (count > 0) {
+      if (text[pos] != before[count]) return false;
+      ++pos;
+    }
+    const std::size_t width =
+        std::min<std::size_t>(static_cast<std::size_t>(widths[count]), text.size() - pos);
+    std::size_t digits = 0;
+    while (digits < width && text[pos + digits] >= '0' && text[pos + digits] <= '9') ++digits;
+    if (digits == 0) return false;
+    std::from_chars(text.data() + pos, text.data() + pos + digits, fields[count]);
+    pos += digits;
+  }
+  if (pos != text.size() || (count != 3 && count < 6)) return false;
+  const auto [y, mo, d, h, mi, sec, ms] = fields;
+  if (!IsValidDate(y, mo, d) || h > 23 || mi > 59 || sec > 59 || ms > 999) return false;
+  out = EncodeDateTime(DateParts{y, mo, d, h, mi, sec, ms});
   return true;
 }
 
