@@ -261,6 +261,11 @@ class TfrmBaseGene : public TKvForm, public IFormInspection {
 
   // The control a page's focus goes to for a direct child of the page.
   TWinControl* PageFocusTarget(TWinControl& child) const;
+
+ private:
+  // A text of the database in the form's own Big5, and the caption for the screen.
+  AnsiString DatabaseTextAsBig5(const AnsiString& text);
+  AnsiString ScreenCaption();
 };
 
 // The form class the controller creates: set once by the module's start-up.
