@@ -303,7 +303,7 @@ bool TfrmBaseGene::InitParams(const Variant& params) {
 
     AfterInit();
 
-    if (RequiredDBVersion > DBVersion) {
+    if (CompareVersions(RequiredDBVersion, DBVersion) > 0) {
       ShowMessageCode("E;000438;" + RequiredDBVersion);
       PostCloseRequest();
     }

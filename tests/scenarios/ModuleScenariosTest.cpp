@@ -144,7 +144,7 @@ TEST_F(ModuleScenarioTest, FourParametersAreRefusedAndTheFormClosesItself) {
 }
 
 TEST_F(ModuleScenarioTest, AnOlderDatabaseVersionIsRefusedNamingTheVersionNeeded) {
-  // Database SDOLD is at ZQDB7.10.0000, which sorts before ZQDB7.2.0000 character by character.
+  // Database SDOLD is at ZQDB7.1.0000, older than the ZQDB7.2.0000 the module needs.
   const std::string tooOld = "資料庫版本不符, 本程式需要 ZQDB7.2.0000 以上版本的資料庫!";
   Outcome outcome = Host("controller\nparams KV SDTest SDOLD 0 \"\"\nfreed\n");
   EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
