@@ -76,6 +76,8 @@ TEST(VariantConversion, ToBooleanAndDate) {
   EXPECT_DOUBLE_EQ(Variant("2004/01/02").AsDateTime(), EncodeDate(2004, 1, 2));
   EXPECT_DOUBLE_EQ(Variant(38000).AsDateTime(), 38000.0);
   EXPECT_THROW(Variant("2004/02/30").AsDateTime(), EVariantTypeCastError);
+  // A time of day with a negative part is no moment either, and says so as any other.
+  EXPECT_THROW(Variant("2003/02/03 -34:04").AsDateTime(), EVariantTypeCastError);
 }
 
 TEST(VariantArray, OneDimensionBoundsAndCopyOnWrite) {
