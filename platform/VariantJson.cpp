@@ -44,6 +44,8 @@ void AppendQuoted(std::string& out, std::string_view utf8) {
 std::string DoubleText(double value) {
   if (std::isnan(value)) return "\"NaN\"";
   if (std::isinf(value)) return value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+  // "-0" would read back as the integer 0, losing the sign.
+  if (value == 0 && std::signbit(value)) return "-0.0";
   char buffer[64];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);

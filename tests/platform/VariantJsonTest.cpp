@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <typeinfo>
 
 #include "platform/Automation.h"
@@ -47,6 +48,9 @@ TEST(VariantJson, RoundTripKeepsKindsAndBounds) {
     std::string json = VariantToJson(v);
     EXPECT_EQ(VariantFromJson(json), v) << json;
   }
+  // Negative zero keeps its sign.
+  const Variant zero = VariantFromJson(VariantToJson(Variant(-0.0)));
+  EXPECT_TRUE(std::signbit(zero.AsDouble())) << VariantToJson(Variant(-0.0));
 }
 
 TEST(VariantJson, PlainArraysAndStrings) {
