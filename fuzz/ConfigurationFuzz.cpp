@@ -1,7 +1,7 @@
 // Configuration files are edited by hand at every installation. The input is written as
-// the installation's client and server configuration (VantorC.ini, VantorS.ini) and read
-// as the module reads them, then as a plain INI file, section by section; a copy is
-// written to. The readers report through ErrorCode and defaults, never by raising.
+// the installation's client or server configuration (VantorC.ini, VantorS.ini) and read as
+// the module reads it, or read as a plain INI file, section by section, and written to.
+// The readers report through ErrorCode and defaults, never by raising.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -43,20 +43,27 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+
+void ReadAsConfiguration(const std::string& folder, std::string_view bytes, bool client) {
   using namespace krp;
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const std::string& folder = Folder();
-  if (folder.empty()) return 0;
-  WriteFile(folder + "/VantorC.ini", bytes);
-  WriteFile(folder + "/VantorS.ini", bytes);
+  if (client) {
+    WriteFile(folder + "/VantorC.ini", bytes);
+    const TVantorIniC reader;
+    for (const AnsiString& path : reader.WorkDLLPaths) ResolvePath(path, reader.ClientPath);
+  } else {
+    WriteFile(folder + "/VantorS.ini", bytes);
+    const TVantorIniS reader;
+    for (const AnsiString& path : reader.WorkDLLPaths) ResolvePath(path, reader.ServerPath);
+  }
+}
 
-  const TVantorIniC client;
-  const TVantorIniS server;
-  for (const AnsiString& path : client.WorkDLLPaths) ResolvePath(path, client.ClientPath);
-
-  // A few sections and keys: each read opens and reads the whole file again.
-  const TIniFile ini(folder + "/VantorC.ini");
+// A few sections and keys: each read opens and reads the whole file again. Then a copy is
+// written to.
+void ReadAndWriteAsIni(const std::string& folder, std::string_view bytes) {
+  using namespace krp;
+  WriteFile(folder + "/Plain.ini", bytes);
+  TIniFile ini(folder + "/Plain.ini");
   const std::vector<AnsiString> sections = ini.ReadSections();
   for (std::size_t s = 0; s < sections.size() && s < 4; ++s) {
     const AnsiString& section = sections[s];
@@ -69,22 +76,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ini.ReadInteger(section, keys[k], -1);
     }
   }
-  if (!sections.empty()) {
-    ini.ReadSectionValues(sections.front());
-    ini.ValueExists(sections.front(), "ServerName");
-    ini.ReadBool(sections.front(), "SupportCallBack", false);
-  }
-
-  WriteFile(folder + "/Scratch.ini", bytes);
-  TIniFile scratch(folder + "/Scratch.ini");
+  const std::string section = sections.empty() ? std::string("New") : std::string(sections.back());
+  ini.ReadSectionValues(section);
+  ini.ValueExists(section, "ServerName");
+  ini.ReadBool(section, "SupportCallBack", false);
   try {
-    const auto written = scratch.ReadSections();
-    const std::string section = written.empty() ? std::string("New") : std::string(written.back());
-    scratch.WriteString(section, "Written", "value");
-    scratch.WriteInteger(section, "Number", -7);
-    scratch.ReadString(section, "Written", "");
+    ini.WriteString(section, "Written", "value");
+    ini.WriteInteger(section, "Number", -7);
+    ini.ReadString(section, "Written", "");
   } catch (const EIniFileException&) {
     // A file that cannot be written.
+  }
+}
+
+}  // namespace
+
+// Each reader reads the whole file many times over, so one input goes to one of them, by
+// its length: the mutations that change the length move it from one to the next.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::string& folder = Folder();
+  if (folder.empty()) return 0;
+  switch (size % 3) {
+    case 0:
+      ReadAsConfiguration(folder, bytes, true);
+      break;
+    case 1:
+      ReadAsConfiguration(folder, bytes, false);
+      break;
+    default:
+      ReadAndWriteAsIni(folder, bytes);
+      break;
   }
   return 0;
 }
