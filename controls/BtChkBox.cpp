@@ -1,5 +1,9 @@
 #include "controls/BtChkBox.h"
 
+#include <iterator>
+#include <memory>
+#include <vector>
+
 #include <algorithm>
 #include <string_view>
 
@@ -81,9 +85,18 @@ constexpr BitmapResource kResources[] = {
 };
 
 void LoadBitmapResource(TBitmap& bitmap, std::string_view name) {
-  for (const BitmapResource& r : kResources) {
-    if (r.Name == name) {
-      bitmap.LoadFromPixmap(r.Pixmap);
+  // Decoded once: every box of every form starts with these pictures.
+  static const std::vector<std::unique_ptr<TBitmap>> decoded = [] {
+    std::vector<std::unique_ptr<TBitmap>> pictures;
+    for (const BitmapResource& r : kResources) {
+      pictures.push_back(std::make_unique<TBitmap>());
+      pictures.back()->LoadFromPixmap(r.Pixmap);
+    }
+    return pictures;
+  }();
+  for (std::size_t i = 0; i < std::size(kResources); ++i) {
+    if (kResources[i].Name == name) {
+      bitmap.Assign(*decoded[i]);
       return;
     }
   }

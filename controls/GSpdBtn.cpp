@@ -1,6 +1,9 @@
 #include "controls/GSpdBtn.h"
 
 #include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "controls/pixbank/Pixbank.h"
 #include "platform/CodePage.h"
@@ -20,6 +23,34 @@ TGlyphStore& CurrentStore() {
 TGlyphStore& ReplacedStore() {
   static TGlyphStore store;
   return store;
+}
+
+// Pictures the store gave before, by number (null: it had none). A store's pictures do not
+// change while it is loaded, and every form asks for the same few again.
+struct GlyphCache {
+  std::mutex Mutex;
+  std::map<int, std::shared_ptr<const TBitmap>> Pictures;
+};
+
+GlyphCache& Glyphs() {
+  static GlyphCache cache;
+  return cache;
+}
+
+// The store's picture, read once; null when it has none.
+std::shared_ptr<const TBitmap> CachedGlyph(const TGlyphStore& store, int number) {
+  GlyphCache& cache = Glyphs();
+  {
+    std::lock_guard lock(cache.Mutex);
+    auto found = cache.Pictures.find(number);
+    if (found != cache.Pictures.end()) return found->second;
+  }
+  auto bitmap = std::make_shared<TBitmap>();
+  std::shared_ptr<const TBitmap> picture;
+  if (store.LoadBmp(*bitmap, number)) picture = std::move(bitmap);
+  std::lock_guard lock(cache.Mutex);
+  cache.Pictures.insert_or_assign(number, picture);
+  return picture;
 }
 
 }  // namespace
@@ -46,6 +77,9 @@ const TGlyphStore& GlyphStore() {
 
 void SetGlyphStore(TGlyphStore store) {
   ReplacedStore() = std::move(store);
+  GlyphCache& cache = Glyphs();
+  std::lock_guard lock(cache.Mutex);
+  cache.Pictures.clear();
 }
 
 KRP_DEFINE_COMPONENT(TGSpeedButton, [](auto& p) {
@@ -65,11 +99,13 @@ void TGSpeedButton::SetGlyphIndex(int value) {
       SetGlyph(TBitmap());
       return;
     }
-    if (!store.LoadBmp(Glyph(), value)) {
+    const std::shared_ptr<const TBitmap> picture = CachedGlyph(store, value);
+    if (!picture) {
       // No stale picture of an earlier number next to this number.
       SetGlyph(TBitmap());
       return;
     }
+    Glyph().Assign(*picture);
     if (Glyph().Height() <= 0) throw EConvertError("Picture " + IntToStr(value) + " is empty");
     SetCaption(AnsiString());
     SetNumGlyphs(Glyph().Width() / Glyph().Height());

@@ -9,8 +9,8 @@
 // widest text by the "W" rule: width = the width of "W" in the list's font x the most
 // bytes of the column's caption and cells.
 //
-// A multi-select lookup adds thousands of rows one AddItem at a time, so the list keeps
-// figures about its rows (per-column byte lengths, the shared sub-item count, whether the
+// A multi-select lookup adds thousands of rows (AddItems), so the list keeps figures about
+// its rows (per-column byte lengths, the shared sub-item count, whether the
 // rows are in order and free of adjacent duplicates) and brings them up to date with each
 // row instead of walking every row again. Changes made to the rows behind its back
 // (Items written, a caption or a cell changed in place) are noticed and make the next
@@ -50,6 +50,11 @@ class TRezListView : public TListView {
   bool AddItem(std::initializer_list<AnsiString> values) {
     return AddItem(std::span<const AnsiString>(values.begin(), values.size()));
   }
+  // Appends the rows as AddItem would, one after the other, with the same outcome (rows,
+  // order, duplicates, columns); in sorted mode the rows are placed all at once, so a
+  // lookup of thousands of rows costs time in proportion to the rows. Rows without values
+  // are skipped; false when there was one or a step failed.
+  bool AddItems(std::span<const std::vector<AnsiString>> rows);
   // Deletes all rows.
   void Clear() { Items().Clear(); }
 
@@ -98,6 +103,10 @@ class TRezListView : public TListView {
 
  private:
   class OwnChange;
+  class RowOrder;
+  bool AddSortedItems(std::span<const std::vector<AnsiString>> rows);
+  // Columns "Data1", "Data2", ... until the list has one for value index last.
+  void AddDataColumns(int last);
   // Something changed the rows without AddItem: the figures must be taken again.
   void RowsChangedElsewhere(bool captions);
   // Takes the figures from the rows, evening them out on the way.

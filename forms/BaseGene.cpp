@@ -49,13 +49,6 @@ AnsiString ProgramIdFromFileName(std::string_view fileName, bool library) {
   return name.substr(0, static_cast<std::size_t>(n));
 }
 
-TMethod TSavedHandlers::Find(std::string_view key) const {
-  for (const auto& [name, handler] : entries_) {
-    if (SameText(name, key)) return handler;
-  }
-  return {};
-}
-
 // ---------------------------------------------------------------- construction
 
 TfrmBaseGene::TfrmBaseGene() {
@@ -412,7 +405,12 @@ void TfrmBaseGene::PostCloseRequest() {
 
 // ---------------------------------------------------------------- dynamic hooks
 
-void TfrmBaseGene::CallDynamic(TDynamicHook hook, Word key, TWinControl* control) {
+void TfrmBaseGene::CallDynamic(TDynamicHook hook) {
+  Word key = 0;
+  CallDynamic(hook, key, nullptr);
+}
+
+void TfrmBaseGene::CallDynamic(TDynamicHook hook, Word& key, TWinControl* control) {
   switch (hook) {
     case dh_F2KeyDown:
       F2KeyDown(key, control);
@@ -429,27 +427,20 @@ void TfrmBaseGene::CallDynamic(TDynamicHook hook, Word key, TWinControl* control
   }
 }
 
-void TfrmBaseGene::F2KeyDown(Word&, TWinControl* control) {
-  if (control == nullptr) return;
-  if (control->CanFocus()) control->SetFocus();
-  // The date quick-pick of edPrintDate arrives with the lookups; until then F2 only
-  // focuses the field.
-}
-
-void TfrmBaseGene::F3KeyDown(Word&, TWinControl* control) {
-  if (control != nullptr && control->CanFocus()) control->SetFocus();
-}
-
 // ---------------------------------------------------------------- messages
 
 void TfrmBaseGene::WndProc(TMessage& message) {
   switch (message.Msg) {
-    case WM_F2KEYDOWN:
-      CallDynamic(dh_F2KeyDown, VK_F2, LParamTo<TWinControl>(message.LParam));
+    case WM_F2KEYDOWN: {
+      Word key = VK_F2;
+      CallDynamic(dh_F2KeyDown, key, LParamTo<TWinControl>(message.LParam));
       return;
-    case WM_F3KEYDOWN:
-      CallDynamic(dh_F3KeyDown, VK_F3, LParamTo<TWinControl>(message.LParam));
+    }
+    case WM_F3KEYDOWN: {
+      Word key = VK_F3;
+      CallDynamic(dh_F3KeyDown, key, LParamTo<TWinControl>(message.LParam));
       return;
+    }
     case WM_MOVE:
       TKvForm::WndProc(message);
       // The host's window must not keep traces of this one.
@@ -646,23 +637,9 @@ bool TfrmBaseGene::CheckPackageControls(const Variant& values) {
   return passed;
 }
 
-// ---------------------------------------------------------------- hooks built elsewhere
-
-bool TfrmBaseGene::BuildRequest() {
-  // Building the report request record is not built yet: no record, nothing to send.
-  return false;
-}
-
-void TfrmBaseGene::SetRequiredFields(const AnsiString&) {
-  // Required-field colouring and checking are not built yet.
-}
+// ---------------------------------------------------------------- hooks with empty bases
 
 void TfrmBaseGene::SpareHook() {}
-
-bool TfrmBaseGene::GetConditionValues(Variant&, int) {
-  // Condition collection is not built yet.
-  return false;
-}
 
 bool TfrmBaseGene::ApplyConditionValues(const Variant&) {
   return false;
@@ -670,92 +647,9 @@ bool TfrmBaseGene::ApplyConditionValues(const Variant&) {
 
 void TfrmBaseGene::DirectPrint() {}
 
-bool TfrmBaseGene::FillRequestHeader(Variant&, int) {
-  // The request header is not built yet.
-  return false;
-}
-
-bool TfrmBaseGene::GetConditionTexts(Variant&, int) {
-  // Condition collection is not built yet.
-  return false;
-}
-
 void TfrmBaseGene::AfterLoadPower() {}
 
-void TfrmBaseGene::CallF2Window(const AnsiString&, const AnsiString&, const Variant&,
-                                const AnsiString&, bool, const AnsiString&, Variant& result) {
-  // The F2 lookup window is not built yet: nothing is chosen.
-  result = Variant();
-}
-
 void TfrmBaseGene::SetupConnection(TSocketConnection&) {}
-
-void TfrmBaseGene::FormKeyDown(TObject*, Word&, TShiftState) {
-  // The form's keys (Escape, F1, F2, F3, page turning) are not built yet.
-}
-
-void TfrmBaseGene::FormKeyPress(TObject*, char&) {
-  // Enter moving to the next field or page is not built yet.
-}
-
-void TfrmBaseGene::USERBTN01Click(TObject*) {
-  // The user-defined condition sets are not built yet.
-}
-void TfrmBaseGene::USERBTN02Click(TObject*) {
-  // The user-defined condition sets are not built yet.
-}
-void TfrmBaseGene::USERF201Click(TObject*) {
-  // The user-defined condition sets are not built yet.
-}
-void TfrmBaseGene::USERF202Click(TObject*) {
-  // The user-defined condition sets are not built yet.
-}
-void TfrmBaseGene::USERF2004Click(TObject*) {
-  // The user-defined condition sets are not built yet.
-}
-void TfrmBaseGene::USERLV01DblClick(TObject*) {
-  // The user-defined condition sets are not built yet.
-}
-
-// ---------------------------------------------------------------- field registration
-
-void TfrmBaseGene::SaveColours(TWinControl& container) {
-  if (!SavedColours) return;
-  for (int i = 0; i < container.ControlCount(); ++i) {
-    auto* control = dynamic_cast<TWinControl*>(container.Controls(i));
-    if (control == nullptr) continue;
-    if (control->InheritsFrom("TSelectPanel")) {
-      for (const char* part : {"edBegin", "edFinal", "ListBox"}) {
-        SavedColours->Add(control->Name() + "." + part + "=" +
-                          IntToStr(GetOrdinalProperty(control->FindComponent(part), "Color")));
-      }
-    } else if (control->ControlCount() > 0 && !control->InheritsFrom("TKvSpinEdit")) {
-      SaveColours(*control);
-    } else if (HasProperty(control, "Color")) {
-      SavedColours->Add(control->Name() + "=" + IntToStr(GetOrdinalProperty(control, "Color")));
-    }
-  }
-}
-
-void TfrmBaseGene::SetDateFields(const AnsiString& list) {
-  AnsiString fields = Trim(list);
-  if (fields == DateFields) return;
-  // Putting the date checks in front of the fields' own handlers is not built yet; the
-  // list is kept so that the print date stays registered behind the form's own fields.
-  if (fields.find("edPrintDate") == AnsiString::npos && !DateFields.empty())
-    fields += "," + DateFields;
-  DateFields = fields;
-}
-
-void TfrmBaseGene::DateFieldEnterCheck(TObject*) {
-  // Date-field checks are not built yet.
-}
-void TfrmBaseGene::DateFieldExitCheck(TObject*) {
-  // Date-field checks are not built yet.
-}
-void TfrmBaseGene::RequiredFieldCheck(TObject*) {
-  // Required-field checks are not built yet.
-}
 
 // ---------------------------------------------------------------- inspection
 

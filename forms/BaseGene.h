@@ -14,10 +14,13 @@
 // Derived levels add their components in their constructors (AddComponent), and read the
 // state below directly: the fields are the form's state in declared order.
 //
-// The form services it offers derived forms (messages, service objects, the connection
-// set-up) live in BaseGeneU.cpp. Nothing here raises to a host: failures are shown as
-// message codes and recorded in MessageCodes / MessageTexts.
+// The form services it offers derived forms (messages and service objects, dates, lookups,
+// field checks, the request record, keys) are declared below and live in the files that
+// BaseGeneU.h lists; BaseGene.cpp holds the form's life: creation, start-up, pages and
+// closing. Nothing here raises to a host: failures are shown as message codes and recorded
+// in MessageCodes / MessageTexts.
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,7 +29,10 @@
 
 #include "controls/ExtPage.h"
 #include "controls/F2Button.h"
+#include "controls/SelectPnl.h"
+#include "forms/BaseGeneU.h"
 #include "forms/KvForm.h"
+#include "lib/DateUtils.h"
 #include "platform/SocketConnection.h"
 #include "platform/Strings.h"
 #include "platform/Variant.h"
@@ -52,22 +58,6 @@ enum TDynamicHook : int {
   dh_F3KeyDown = 2,         // F3 pressed on a control (also message 1035)
   dh_CreateValidators = 3,  // creates VarManager and Validator, loads the system information
   dh_CreateF2Objects = 4,   // creates F2Window, InputDay, Counter, Phrase as the flags ask
-};
-
-// The colour of required fields (pale yellow, $00BBGGRR).
-constexpr TColor kRequiredColour = 0x00AFFFFF;
-
-// Handlers a form saved before putting its own checks in front of a control's events,
-// keyed by control name + "." + event name. A key may be saved more than once; Find gives
-// the first handler saved under it.
-class TSavedHandlers {
- public:
-  void Add(const AnsiString& key, const TMethod& handler) { entries_.emplace_back(key, handler); }
-  TMethod Find(std::string_view key) const;
-  int Count() const { return static_cast<int>(entries_.size()); }
-
- private:
-  std::vector<std::pair<AnsiString, TMethod>> entries_;
 };
 
 // Controls on which Enter moves to the next page; the list does not own them.
@@ -182,8 +172,10 @@ class TfrmBaseGene : public TKvForm, public IFormInspection {
                             const AnsiString& versionText, Variant& result);  // 15
   virtual void SetupConnection(TSocketConnection& connection);                // 16
 
-  // --- dynamic hooks: CallDynamic dispatches by number to the overridable members below
-  void CallDynamic(TDynamicHook hook, Word key = 0, TWinControl* control = nullptr);
+  // --- dynamic hooks: CallDynamic dispatches by number to the overridable members below;
+  // the key hooks may swallow the key (set it to 0).
+  void CallDynamic(TDynamicHook hook);
+  void CallDynamic(TDynamicHook hook, Word& key, TWinControl* control);
 
   // --- event handlers
   void FormCreate(TObject* sender) override;
@@ -214,7 +206,19 @@ class TfrmBaseGene : public TKvForm, public IFormInspection {
   // Asks the form's own window to close once the message loop runs.
   void PostCloseRequest();
 
-  // --- message service (BaseGeneU.cpp)
+  // --- pasting a list of values into a selection panel (PanelPaste.cpp)
+  // The validator check that knows the values of a panel with an F2 lookup: QueryData with
+  // [value, value, ...] answers a row [value, description, ...] for every value it knows.
+  // The base knows none, so a pasted value goes into a panel's list as it is.
+  virtual bool PanelValueCheck(const TSelectPanel& panel, AnsiString& programID,
+                               AnsiString& conditionID);
+  // Adds the values of a pasted text as rows of the panel's list (PanelPaste.h).
+  void PastePanelValues(TSelectPanel& panel, const AnsiString& text);
+  // Ctrl+V: the clipboard's text into the selection panel that holds the focus (the panel
+  // itself, its list or its choice box); false when the focus is anywhere else.
+  bool PasteIntoFocusedPanel(TWinControl* focused);
+
+  // --- message service (BaseGeneMessages.cpp)
   AnsiString LookupMessage(const AnsiString& type, const AnsiString& id);
   void ShowMessageCode(const AnsiString& code);
   void RecordExceptionText(const AnsiString& text);
@@ -222,22 +226,75 @@ class TfrmBaseGene : public TKvForm, public IFormInspection {
                     TMsgDlgButtons buttons = {});
   int ShowDialog(const AnsiString& text, TMsgDlgType kind, TMsgDlgButtons buttons);
 
-  // --- service objects (BaseGeneU.cpp)
+  // --- service objects (BaseGeneMessages.cpp)
   AnsiString GetSysInfo(const AnsiString& name);
   bool QueryValidator(const AnsiString& programID, const AnsiString& conditionID, bool query,
                       const Variant& params, Variant& result);
   Variant GetCounter(const AnsiString& operation, const Variant& args);
 
-  // --- connection set-up (BaseGeneU.cpp)
+  // --- connection set-up (BaseGeneMessages.cpp)
   bool SetupSocketConnection(TSocketConnection& connection, TSimpleObjectBroker& broker);
 
-  // --- field registration
-  // Records every control's colour under its name in SavedColours.
+  // --- the company's dates (BaseGeneDates.cpp). Each call reads the system information
+  // again, so a changed setting takes effect at once; GetDateStyle and GetDateSeparator
+  // keep what they read in DateStyle and DateSeparatorText.
+  int GetDateStyle();
+  AnsiString GetDateSeparator();
+  AnsiString GetDateMask();
+  AnsiString GetYearMonthMask();
+  AnsiString GetBlankDate();
+  AnsiString GetBlankYearMonth();
+  AnsiString DateTextToYmd(const AnsiString& text);
+  AnsiString YearMonthTextToYm(const AnsiString& text);
+
+  // --- F2 lookups and the date quick-pick (BaseGeneLookups.cpp)
+  // Runs the lookup for an inner control of a selection panel and puts its result in: rows
+  // added to the panel's list (multi-select), or the text of its begin or final edit.
+  void PanelF2Lookup(TWinControl* control, const AnsiString& programID,
+                     const AnsiString& conditionID, const AnsiString& text,
+                     const AnsiString& versionText, const Variant& params);
+  // The parts of a lookup row joined by the panel's Discard text ("" unless UseDiscard).
+  AnsiString JoinWithDiscard(const TSelectPanel& panel, const Variant& row) const;
+  // The date quick-pick started at the field's date; the chosen date in the company's
+  // style (fullDate false: its year and month), or text itself when nothing was chosen.
+  AnsiString ShowInputDay(const AnsiString& text, bool fullDate);
+
+  // --- field registration and checks (BaseGeneFieldChecks.cpp)
+  // Records the colours the controls have before any required colouring, and puts them back.
   void SaveColours(TWinControl& container);
+  void RestoreColours(TWinControl& container);
+  // Registers date fields: their own enter and exit handlers run after the date checks.
   void SetDateFields(const AnsiString& list);
+  void HookDateFields(const AnsiString& list);
+  void UnhookDateFields(const AnsiString& list);
   void DateFieldEnterCheck(TObject* sender);
   void DateFieldExitCheck(TObject* sender);
+  void DispatchFieldEvent(TWinControl* control, const AnsiString& event);
+  // True when the field is acceptable; code is the message code to show ("" when none).
+  bool CheckDateField(TWinControl* control, bool entering, AnsiString& code);
+  bool CheckYearMonthField(TWinControl* control, bool entering, AnsiString& code);
+  void HookRequiredButtons();
+  void UnhookRequiredButtons();
   void RequiredFieldCheck(TObject* sender);
+  void RequiredClick(TControl* sender);
+  // True when an empty required field was found (shown, its page active, focused).
+  bool CheckRequiredFields(const AnsiString& list);
+  bool IsEmptyText(TControl* control);
+  TMethod FindSavedHandler(const TSavedHandlers& list, const TComponent* control,
+                           const AnsiString& event) const;
+
+  // --- the request record and the generic collectors (BaseGeneRequest.cpp)
+  bool BuildRequestRecord(int headerCount, int conditionCount, bool autoSubmit);
+  bool RangeInUse(const TSelectPanel& panel) const;
+  // The panel's value at index (a negative index replaces the whole target).
+  void GetPanelValue(const TSelectPanel& panel, Variant& array, int index) const;
+  // An ordered range of two screen dates, as yyyymmdd, at index.
+  void GetDateRangeValue(const AnsiString& begin, const AnsiString& end, Variant& array, int index);
+
+  // --- keys (BaseGeneKeys.cpp)
+  void ShowHelpTopic();
+  void ShowModuleProperties();
+  void ShowDiagnosticDialog();
 
   // --- IFormInspection
   bool InspectField(std::string_view name, Variant& value) const override;
@@ -262,10 +319,33 @@ class TfrmBaseGene : public TKvForm, public IFormInspection {
   // The control a page's focus goes to for a direct child of the page.
   TWinControl* PageFocusTarget(TWinControl& child) const;
 
+  // Runs a step of the form's own: an exception it raises is recorded (RecordExceptionText)
+  // and makes the result false instead of going on to the caller.
+  template <class Step>
+  bool Recorded(Step&& step) {
+    try {
+      step();
+      return true;
+    } catch (const std::exception& error) {
+      RecordExceptionText(error.what());
+      return false;
+    }
+  }
+
  private:
   // A text of the database in the form's own Big5, and the caption for the screen.
   AnsiString DatabaseTextAsBig5(const AnsiString& text);
   AnsiString ScreenCaption();
+  // Enter on a control at the end of its page (FormKeyPress).
+  bool IsPageEndControl(const TWinControl& control) const;
+  void SelectNextPageUnlessLast();
+  // Puts a check in front of a control's event; unhooking puts back only a saved handler.
+  void HookEvent(TComponent& control, const char* event, TSavedHandlers& saved,
+                 const TMethod& check);
+  void UnhookEvent(TComponent& control, const char* event, const TSavedHandlers& saved);
+  bool CheckDateKindField(TWinControl* control, bool entering, bool fullDate, AnsiString& code);
+  // Dialogs shown so far: tells a failed request build that left the user uninformed.
+  int dialogsShown_ = 0;
 };
 
 // The form class the controller creates: set once by the module's start-up.

@@ -1,5 +1,8 @@
 #include "host/InspectionCommands.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "host/FormDump.h"
 #include "host/UserCommands.h"
 #include "interfaces/FormInspection.h"
@@ -8,6 +11,7 @@
 #include "platform/VariantJson.h"
 #include "platform/ui/Component.h"
 #include "platform/ui/StringList.h"
+#include "platform/ui/SvgPicture.h"
 
 namespace krp::host {
 namespace {
@@ -108,6 +112,25 @@ void AddInspectionCommands(HostSession& session, const FormLookup& lookup) {
     const TControl& control =
         command.Words.size() == 2 ? lookup.Control(command.Words[1].Text) : lookup.Form();
     session.Events().Write(DumpEvent(control));
+  });
+  session.AddCommand("picture", [&session, &lookup](const ScriptCommand& command) {
+    if (command.Words.size() < 2 || command.Words.size() > 3)
+      throw CommandError("usage: picture FILE.svg [CONTROL]");
+    const std::string& file = command.Words[1].Text;
+    TControl& control =
+        command.Words.size() == 3 ? lookup.Control(command.Words[2].Text) : lookup.Form();
+    const std::string svg = ControlToSvg(control);
+    std::ofstream out(std::filesystem::path(file), std::ios::binary | std::ios::trunc);
+    out.write(svg.data(), static_cast<std::streamsize>(svg.size()));
+    out.close();
+    if (!out) throw CommandError("cannot write the picture " + file);
+    EventLine line("picture");
+    line.Text("file", file)
+        .Text("control",
+              command.Words.size() == 3 ? command.Words[2].Text : AnsiToUtf8(control.Name()))
+        .Integer("width", control.Width())
+        .Integer("height", control.Height());
+    session.Events().Write(line);
   });
   session.AddCommand("get", [&session, &lookup](const ScriptCommand& command) {
     if (command.Words.size() != 3) throw CommandError("usage: get CONTROL PROPERTY");

@@ -1,6 +1,9 @@
 #pragma once
 // The script's look at the module's forms:
 //   dump [CONTROL]             the control (default: the form) and its children (FormDump.h)
+//   picture FILE.svg [CONTROL] what the control (default: the form) shows, as a picture
+//     (platform/ui/SvgPicture.h); FILE from the current folder:
+//     {"event":"picture","file":FILE,"control":CONTROL,"width":W,"height":H}
 //   get CONTROL PROPERTY       a published property by name
 //   prop CONTROL PROPERTY VALUE writes it, then reads it back
 //     {"event":"property","control":CONTROL,"name":PROPERTY,"value":...}

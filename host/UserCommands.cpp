@@ -7,6 +7,7 @@
 #include "platform/CodePage.h"
 #include "platform/SysUtils.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Grids.h"
@@ -65,6 +66,18 @@ void Focus(std::string_view name, TWinControl& control) {
 bool HasFocus(const TWinControl& control) {
   TWinControl* focused = Input::KeyTarget();
   return focused != nullptr && control.ContainsControl(focused);
+}
+
+// Focuses the control as a user clicking into it; a handler that keeps the focus
+// elsewhere stops the action (nothing says what is then not done).
+void FocusOrRefuse(std::string_view name, TWinControl& control, const char* nothing) {
+  ObjectRef<TWinControl> ref(&control);
+  Focus(name, control);
+  if (ref && HasFocus(*ref.Get())) return;
+  TWinControl* focused = Input::KeyTarget();
+  throw CommandError(
+      std::string(nothing) + ": the focus did not move to \"" + std::string(name) + "\"" +
+      (focused != nullptr ? ", it is on \"" + AnsiToUtf8(focused->Name()) + "\"" : std::string()));
 }
 
 void TypeReplacing(const AnsiString& bytes) {
@@ -141,15 +154,7 @@ void AddUserCommands(HostSession& session, const FormLookup& lookup) {
     RequireWords(command, 3, "set CONTROL TEXT (quote a text with blanks)");
     const std::string& name = command.Words[1].Text;
     AnsiString bytes = TypedBytes(command.Words[2].Text);
-    TWinControl& control = lookup.WinControl(name);
-    ObjectRef<TWinControl> ref(&control);
-    Focus(name, control);
-    if (!ref || !HasFocus(*ref.Get())) {
-      TWinControl* focused = Input::KeyTarget();
-      throw CommandError("nothing typed: the focus did not move to \"" + name + "\"" +
-                         (focused != nullptr ? ", it is on \"" + AnsiToUtf8(focused->Name()) + "\""
-                                             : std::string()));
-    }
+    FocusOrRefuse(name, lookup.WinControl(name), "nothing typed");
     TypeReplacing(bytes);
   });
   session.AddCommand("key", [](const ScriptCommand& command) {
@@ -175,6 +180,36 @@ void AddUserCommands(HostSession& session, const FormLookup& lookup) {
     const std::string& name = command.Words[1].Text;
     TControl& control = lookup.Control(name);
     if (!Input::Click(control)) throw CommandError(NotNow(name, control, "be clicked"));
+  });
+  session.AddCommand("dblclick", [&lookup](const ScriptCommand& command) {
+    if (command.Words.size() != 2 && command.Words.size() != 3)
+      throw CommandError("usage: dblclick CONTROL [ROW]");
+    const std::string& name = command.Words[1].Text;
+    TControl& control = lookup.Control(name);
+    bool done = false;
+    if (command.Words.size() == 3) {
+      auto* list = dynamic_cast<TListView*>(&control);
+      if (list == nullptr) {
+        throw CommandError("\"" + name + "\" is a " + control.ClassName() +
+                           ": only a list view has rows to double-click");
+      }
+      const int row = IntegerWord(command.Words[2], "row");
+      RequireIndex(name, row, list->Items().Count(), "row");
+      done = Input::DblClickListItem(*list, row);
+    } else {
+      done = Input::DblClick(control);
+    }
+    if (!done) throw CommandError(NotNow(name, control, "be double-clicked"));
+  });
+  session.AddCommand("paste", [&lookup](const ScriptCommand& command) {
+    RequireWords(command, 3, "paste CONTROL TEXT (quote a text with blanks or line breaks)");
+    const std::string& name = command.Words[1].Text;
+    AnsiString bytes = TypedBytes(command.Words[2].Text);
+    TWinControl& control = lookup.WinControl(name);
+    FocusOrRefuse(name, control, "nothing pasted");
+    // As a user who copied the text elsewhere: it is on the clipboard, then Ctrl+V.
+    Clipboard().SetAsText(bytes);
+    if (!Input::PressKey('V', {ssCtrl})) throw CommandError(NotNow(name, control, "take keys"));
   });
   session.AddCommand("select", [&lookup](const ScriptCommand& command) {
     RequireWords(command, 3, "select CONTROL INDEX");

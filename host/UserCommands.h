@@ -6,6 +6,8 @@
 //   set CONTROL TEXT     focus, then type (nothing is typed when a handler kept the focus)
 //   key KEYS...          presses the keys in turn (names: KeyNames.h)
 //   click CONTROL        a left click in the middle of the control
+//   dblclick CONTROL [ROW] a double click in the middle of the control, or on a list row
+//   paste CONTROL TEXT   the text on the clipboard, the focus on the control, then Ctrl+V
 //   select CONTROL INDEX picks a combo item, a list view row, a grid row or a page tab
 //   page INDEX           clicks that tab of pgOption
 // An action a user could not do now (a hidden or disabled control, a form waiting for a

@@ -14,8 +14,11 @@
 #include "host/HostOptions.h"
 #include "host/HostSession.h"
 #include "host/HostToolkit.h"
+#include "host/RecordCommands.h"
+#include "host/ReportServerCommands.h"
 #include "host/ScriptStream.h"
 #include "host/ScriptedAnswers.h"
+#include "host/WarningEvents.h"
 #include "lib/VantorINI.h"
 #include "partners/Partners.h"
 #include "platform/Clock.h"
@@ -37,8 +40,8 @@ class SetupError : public std::runtime_error {
 // The partners answer under their programmatic names for as long as the run lasts.
 class PartnersRegistration {
  public:
-  explicit PartnersRegistration(partners::PartnerStore& store) {
-    partners::RegisterPartners(store);
+  PartnersRegistration(partners::PartnerStore& store, partners::PartnerOptions options) {
+    partners::RegisterPartners(store, options);
   }
   ~PartnersRegistration() { partners::UnregisterPartners(); }
   PartnersRegistration(const PartnersRegistration&) = delete;
@@ -46,9 +49,12 @@ class PartnersRegistration {
 };
 
 GetControllerFunc LoadModule(const HostOptions& options) {
-  std::string path =
-      options.Module.empty() ? DefaultModulePath() : Utf8ToAnsi(options.Module, GetACP());
+  std::string path = options.Module.empty()
+                         ? DefaultModulePath()
+                         : Utf8ToAnsi(FromCurrentFolder(options.Module), GetACP());
   std::string shown = AnsiToUtf8(path);
+  // The libraries the module loads by name (its picture store) sit beside it.
+  SetDllDirectory(ExtractFileDir(path));
   // The module stays loaded until the process ends: its start-up registers classes in the
   // shared platform library's process-wide tables, which must not outlive its code.
   HMODULE module = LoadLibrary(path);
@@ -63,9 +69,10 @@ GetControllerFunc LoadModule(const HostOptions& options) {
 int RunHost(const HostOptions& options) {
   SetACP(options.Acp);
   if (options.Now) FixClock(*options.Now);
+  WarningEvents warnings;
   if (!options.Registry.empty()) {
     std::string error;
-    if (!LoadRegistryFile(Utf8ToAnsi(options.Registry, GetACP()), &error))
+    if (!LoadRegistryFile(Utf8ToAnsi(FromCurrentFolder(options.Registry), GetACP()), &error))
       throw SetupError("cannot read the registry " + options.Registry + ": " + error);
   } else {
     // The program's own folder as an installation with nothing configured: every
@@ -86,10 +93,11 @@ int RunHost(const HostOptions& options) {
 
   partners::PartnerStore store(options.Data.empty() ? partners::PartnerStore::kInMemory
                                                     : options.Data);
-  PartnersRegistration registration(store);
+  PartnersRegistration registration(store, partners::PartnerOptions{options.DryRun});
   GetControllerFunc getController = LoadModule(options);
 
   EventWriter events(stdout);
+  warnings.Start(events);
   CallTracer tracer(events, options.Trace);
   HostEnvironment environment;
   environment.GetController = getController;
@@ -99,6 +107,8 @@ int RunHost(const HostOptions& options) {
 
   HostSession session(std::move(environment), events);
   AddScriptedAnswerCommands(session);
+  AddReportServerCommands(session);
+  RecordCommands records(session, store);
   toolkit.AddCommands(session);
   ScriptStream stream(*script);
   std::vector<ScriptCommand> commands;

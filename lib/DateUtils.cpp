@@ -124,8 +124,9 @@ AnsiString YearMask(int style) {
     case dt_MMDDYYYY:
     case dt_DDMMYYYY:
       return "9999";
+    // Both ROC styles: since 2011 the ROC year has three digits, and a two-digit position
+    // would cut 115/12/11 to 11/12/11, a wrong date that still reads as valid.
     case dt_YYMMDD:
-      return "99";
     case dt_YYYMMDD:
       return "999";
     default:
@@ -181,9 +182,7 @@ AnsiString FormatDateText(int style, std::string_view separator, TDateTime date)
       return Printf("%.2d%s%.2d%s%.4d", m, s, d, s, y);
     case dt_DDMMYYYY:
       return Printf("%.2d%s%.2d%s%.4d", d, s, m, s, y);
-    case dt_YYMMDD:
-      return Printf("%.2d%s%.2d%s%.2d", y - kRocOffset, s, m, s, d);
-    default:
+    default:  // both ROC styles write three digits, which the three-digit year mask holds
       return Printf("%.3d%s%.2d%s%.2d", y - kRocOffset, s, m, s, d);
   }
 }
@@ -200,8 +199,6 @@ AnsiString FormatYearMonthText(int style, std::string_view separator, TDateTime 
     case dt_MMDDYYYY:
     case dt_DDMMYYYY:
       return Printf("%.2d%s%.4d", m, s, y);
-    case dt_YYMMDD:
-      return Printf("%.2d%s%.2d", y - kRocOffset, s, m);
     default:
       return Printf("%.3d%s%.2d", y - kRocOffset, s, m);
   }

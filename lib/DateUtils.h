@@ -24,15 +24,16 @@ enum TDateType : int {
   dt_YYYYMMDD = 1,
   dt_MMDDYYYY = 2,
   dt_DDMMYYYY = 3,
-  dt_YYMMDD = 4,   // ROC year, at least two digits
+  dt_YYMMDD = 4,   // ROC year; on the screen written and masked with three digits, as style 5
   dt_YYYMMDD = 5,  // ROC year, at least three digits
 };
 
 // Screen text of a date: the separator is the first character of `separator`, a whole
-// double-byte one included (none when it is empty). Years are minimum widths, so from 2011 on style
-// 4 writes three digits. Date 0, a value outside the years 1 to 9999 or an unknown style give "".
+// double-byte one included (none when it is empty). Both ROC styles write the year with at least
+// three digits ("093/01/02"), so that every year fits the date fields' "999" year mask. Date 0, a
+// value outside the years 1 to 9999 or an unknown style give "".
 AnsiString FormatDateText(int style, std::string_view separator, TDateTime date);
-// Year and month only: "yyyy/mm", "mm/yyyy" (styles 2 and 3), ROC "yy/mm", "yyy/mm".
+// Year and month only: "yyyy/mm", "mm/yyyy" (styles 2 and 3), ROC "yyy/mm" (styles 4 and 5).
 AnsiString FormatYearMonthText(int style, std::string_view separator, TDateTime date);
 
 // Reads a screen date cut at the whole separator text. A day beyond the month's end runs
@@ -74,7 +75,7 @@ struct DateFormat {
   AnsiString Separator = "/";
 
   // Edit masks ending in ";1; " (literals kept in the text, blanks in empty positions),
-  // e.g. "9999/99/99;1; ". Style 4 keeps a two-digit year position.
+  // e.g. "9999/99/99;1; ". Both ROC styles have a three-digit year position ("999").
   AnsiString GetDateMask() const;
   AnsiString GetYearMonthMask() const;
   // What an empty field shows: the blanks of the mask's positions and the separators.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/CodePage.h"
+#include "platform/ConfigWarnings.h"
 #include "platform/FileNames.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFiles.h"
@@ -25,19 +26,77 @@ struct Location {
   AnsiString IniFileName;
 };
 
+AnsiString Quoted(std::string_view text) {
+  return "\"" + AnsiString(text) + "\"";
+}
+
+// Why the installation cannot be found, told where the registry says it.
+void WarnNoKey() {
+  AnsiString sources;
+  for (const auto& source : RegistrySources()) {
+    if (!source.empty()) sources += (sources.empty() ? "" : "; ") + source;
+  }
+  ReportConfigWarning(sources, 0,
+                      "the registry has no key HKEY_LOCAL_MACHINE\\" + AnsiString(kVantorKey) +
+                          ", which names the installation: nothing is configured");
+}
+
+void WarnNoFolder(const TRegistry& reg, std::string_view folderValue) {
+  AnsiString file;
+  int line = 0;
+  reg.KeySource(file, line);
+  AnsiString where = "the key HKEY_LOCAL_MACHINE\\" + AnsiString(kVantorKey);
+  AnsiString reason;
+  if (!reg.ValueExists(folderValue)) {
+    reason = where + " has no value " + Quoted(folderValue) + ", the installation folder";
+    AnsiString names;
+    for (const auto& name : reg.GetValueNames())
+      names += (names.empty() ? "" : ", ") + (name.empty() ? AnsiString("@") : Quoted(name));
+    reason += names.empty() ? " (it has no values)" : " (it has " + names + ")";
+  } else if (reg.GetDataType(folderValue) != rdString &&
+             reg.GetDataType(folderValue) != rdExpandString) {
+    reason = "the value " + Quoted(folderValue) + " of " + where + " is no text";
+  } else {
+    reason = "the value " + Quoted(folderValue) + " of " + where + " is empty";
+  }
+  ReportConfigWarning(file, line, reason + ": nothing is configured");
+}
+
+void WarnMissingFolder(const TRegistry& reg, std::string_view folderValue,
+                       const AnsiString& folder) {
+  auto mapped = MapPath(folder);
+  if (mapped && DirectoryExists(folder)) return;
+  AnsiString file;
+  int line = 0;
+  reg.KeySource(file, line);
+  AnsiString what = "the installation folder " + folder + " (value " + Quoted(folderValue) + ")";
+  ReportConfigWarning(file, line,
+                      mapped ? what + " does not exist (here: " + Utf8ToAnsi(*mapped, GetACP()) +
+                                   "): every setting takes its default"
+                             : what + " is on a drive or share that is not mapped (KRP_PATH_MAP)" +
+                                   ": every setting takes its default");
+}
+
 // The installation folder from the registry, and the configuration file: the user's own
 // when files are per user and the user has one, else the installation's.
 Located Locate(std::string_view folderValue, std::string_view fileName, Location& where) {
   {
     TRegistry reg;
     reg.SetRootKey(HKEY_LOCAL_MACHINE);
-    if (!reg.OpenKeyReadOnly(kVantorKey)) return Located::NoKey;
+    if (!reg.OpenKeyReadOnly(kVantorKey)) {
+      WarnNoKey();
+      return Located::NoKey;
+    }
     where.Folder = ReadRegString(reg, folderValue);
     where.ProfileType = ReadRegString(reg, "ProfileType");
+    if (where.Folder.empty()) {
+      WarnNoFolder(reg, folderValue);
+      return Located::NoFolder;
+    }
+    // Asked of the last whole character: a Big5 folder name may end in the byte of "\".
+    where.Folder = IncludeTrailingPathDelimiter(where.Folder);
+    WarnMissingFolder(reg, folderValue, where.Folder);
   }
-  if (where.Folder.empty()) return Located::NoFolder;
-  // Asked of the last whole character: a Big5 folder name may end in the byte of "\".
-  where.Folder = IncludeTrailingPathDelimiter(where.Folder);
   if (where.ProfileType.empty() || where.ProfileType == "0") {
     where.ProfilePath = where.Folder;
   } else {
@@ -70,7 +129,57 @@ std::uint8_t DBConvertModeFor(std::string_view uiCodePage, std::string_view dbCo
   return 0;
 }
 
-std::vector<AnsiString> WorkDLLFolders(const TIniFile& ini, const AnsiString& folder,
+// The configuration file, read as the profile calls read it, telling a person which keys
+// it looked for in vain. A section the file lacks as a whole is no news (defaults are the
+// point of leaving it out), nor is a file that does not exist; a key missing from a
+// section that is there, or a number that does not read, may well be a slip.
+class ConfigFile {
+ public:
+  // The values a reader takes come from one reading of the file.
+  explicit ConfigFile(const AnsiString& fileName) : ini_(fileName), exists_(FileExists(fileName)) {
+    ini_.Pin();
+  }
+
+  AnsiString ReadString(std::string_view section, std::string_view key,
+                        std::string_view fallback) const {
+    Expect(section, key, Quoted(fallback));
+    return ini_.ReadString(section, key, fallback);
+  }
+  std::int32_t ReadInteger(std::string_view section, std::string_view key,
+                           std::int32_t fallback) const {
+    if (!Expect(section, key, IntToStr(fallback))) return fallback;
+    const AnsiString text = ini_.ReadString(section, key, "");
+    std::int32_t value = 0;
+    if (!TryStrToInt(text, value)) {
+      ReportConfigWarning(ini_.FileName(), ini_.KeyLine(section, key),
+                          "the key " + Quoted(key) + " of [" + AnsiString(section) + "] is " +
+                              Quoted(text) + ", no decimal number: " + IntToStr(fallback) +
+                              " holds");
+      return fallback;
+    }
+    return value;
+  }
+  std::vector<AnsiString> ReadSection(std::string_view section) const {
+    return ini_.ReadSection(section);
+  }
+
+ private:
+  // True when the key is there.
+  bool Expect(std::string_view section, std::string_view key, const AnsiString& fallback) const {
+    if (!exists_ || ini_.ValueExists(section, key)) return exists_;
+    if (int line = ini_.SectionLine(section)) {
+      ReportConfigWarning(ini_.FileName(), line,
+                          "the section [" + AnsiString(section) + "] has no key " + Quoted(key) +
+                              ": " + fallback + " holds");
+    }
+    return false;
+  }
+
+  TIniFile ini_;
+  bool exists_;
+};
+
+std::vector<AnsiString> WorkDLLFolders(const ConfigFile& ini, const AnsiString& folder,
                                        std::string_view package) {
   std::vector<AnsiString> keys = ini.ReadSection("WorkDLLPath");
   if (keys.empty()) return {folder + AnsiString(package)};
@@ -154,7 +263,7 @@ TVantorIniC::TVantorIniC() : SystemCodePage(IntToStr(GetACP())) {
   ProfilePath = where.ProfilePath;
   IniFileName = where.IniFileName;
 
-  const TIniFile ini(IniFileName);
+  const ConfigFile ini(IniFileName);
   LangType = ini.ReadString("Client Components", "LangType", "ENG");
   Version = ini.ReadString("ProductVersion", "Version", "");
   UICodePage = ini.ReadString("CodePage", "UICodePage", "950");
@@ -228,7 +337,7 @@ TVantorIniS::TVantorIniS() : SystemCodePage(IntToStr(GetACP())) {
   ProfilePath = where.ProfilePath;
   IniFileName = where.IniFileName;
 
-  const TIniFile ini(IniFileName);
+  const ConfigFile ini(IniFileName);
   DBSettings = Variant::CreateArray({{0, 4}, {0, 6}});
   auto cell = [this](int row, int column) -> Variant& { return DBSettings.At({row, column}); };
 

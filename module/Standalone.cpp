@@ -6,9 +6,11 @@
 //   KRPQ07CT [--registry FILE.reg] [--data FILE.sqlite] [--acp CODEPAGE]
 //            [--now "YYYY-MM-DD hh:mm:ss"]
 //
-// Events: {"event":"dialog",...} for every message the form shows (answered with its
-// default button), {"event":"started","state":{...}} with the form's state after its
-// start, {"event":"shown","caption":...,"focused":...}, {"event":"closed"}, and last
+// Events: {"event":"warning","file":...,"line":...,"reason":...} for a configuration line
+// skipped or a setting looked for in vain, {"event":"dialog",...} for every message the
+// form shows (answered with its default button), {"event":"started","state":{...}} with the form's
+// state after its start, {"event":"shown","caption":...,"focused":...}, {"event":"closed"}, and
+// last
 // {"event":"exit","ResultCode":...,"ResultValue":...}. Exit status 0 when the form
 // started and was shown, 1 when it closed itself while starting, 2 for a wrong command
 // line or a run that cannot start.
@@ -24,6 +26,9 @@
 #include "partners/Partners.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "platform/CommandLine.h"
+#include "platform/ConfigWarnings.h"
+#include "platform/DynLib.h"
 #include "platform/FileNames.h"
 #include "platform/Registry.h"
 #include "platform/SystemInfo.h"
@@ -43,36 +48,18 @@ struct Options {
   std::string Data;
   int Acp = CP_BIG5;
   std::optional<TDateTime> Now;
-};
-
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+  bool Help = false;
 };
 
 Options ParseOptions(const std::vector<std::string>& words) {
+  const CommandLine line = ReadCommandLine(words, {"--registry", "--data", "--acp", "--now"});
+  if (!line.Operands.empty()) throw EUsage("unexpected word \"" + line.Operands[0] + "\"");
   Options options;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const std::string& word = words[i];
-    if (i + 1 >= words.size()) throw UsageError("unknown or incomplete option " + word);
-    const std::string& value = words[++i];
-    if (word == "--registry") {
-      options.Registry = value;
-    } else if (word == "--data") {
-      options.Data = value;
-    } else if (word == "--acp") {
-      int cp = 0;
-      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), cp);
-      if (error != std::errc() || end != value.data() + value.size() || !IsValidCodePage(cp))
-        throw UsageError("--acp: code page " + value + " is not known on this machine");
-      options.Acp = cp;
-    } else if (word == "--now") {
-      options.Now = ParseMoment(value);
-      if (!options.Now) throw UsageError("--now wants \"YYYY-MM-DD hh:mm:ss\", not " + value);
-    } else {
-      throw UsageError("unknown option " + word);
-    }
-  }
+  options.Help = line.Help;
+  options.Registry = line.Value("--registry");
+  options.Data = line.Value("--data");
+  if (line.Has("--acp")) options.Acp = CodePageValue("--acp", line.Value("--acp"));
+  if (line.Has("--now")) options.Now = MomentValue("--now", line.Value("--now"));
   return options;
 }
 
@@ -106,8 +93,15 @@ std::string StateJson(const TfrmBaseGene& form) {
 }
 
 int Run(const Options& options) {
+  // Installed, the picture store the form's buttons load by name sits with the module.
+  SetDllDirectory(IncludeTrailingPathDelimiter(ExtractFilePath(GetExeFileName())) +
+                  KRP_MODULE_FOLDER_FROM_PROGRAMS);
   SetACP(options.Acp);
   if (options.Now) FixClock(*options.Now);
+  ScopedConfigWarningHandler warnings([](const TConfigWarning& warning) {
+    WriteLine("{\"event\":\"warning\",\"file\":" + Text(warning.File) + ",\"line\":" +
+              std::to_string(warning.Line) + ",\"reason\":" + Text(warning.Reason) + "}");
+  });
   if (!options.Registry.empty()) {
     std::string error;
     if (!LoadRegistryFile(Utf8ToAnsi(options.Registry, GetACP()), &error))
@@ -161,16 +155,19 @@ int Run(const Options& options) {
 }  // namespace krp
 
 int main(int argc, char** argv) {
-  std::vector<std::string> words(argv + 1, argv + argc);
-  if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h")) {
+  krp::Options options;
+  try {
+    options = krp::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const krp::EUsage& error) {
+    std::fprintf(stderr, "KRPQ07CT: %s\n%s", error.what(), krp::kUsage);
+    return 2;
+  }
+  if (options.Help) {
     std::fputs(krp::kUsage, stdout);
     return 0;
   }
   try {
-    return krp::Run(krp::ParseOptions(words));
-  } catch (const krp::UsageError& error) {
-    std::fprintf(stderr, "KRPQ07CT: %s\n%s", error.what(), krp::kUsage);
-    return 2;
+    return krp::Run(options);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "KRPQ07CT: %s\n", error.what());
     return 2;

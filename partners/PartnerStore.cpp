@@ -12,36 +12,8 @@
 namespace krp::partners {
 namespace {
 
-struct StatementCloser {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementCloser>;
-
 [[noreturn]] void Fail(sqlite3* db, std::string_view what) {
   throw EPartnerStoreError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no database"));
-}
-
-StatementPtr Prepare(sqlite3* db, std::string_view sql, const std::vector<SqlValue>& params) {
-  sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK)
-    Fail(db, "cannot prepare \"" + std::string(sql) + "\"");
-  StatementPtr statement(raw);
-  int index = 1;
-  for (const auto& param : params) {
-    int rc = SQLITE_OK;
-    if (std::holds_alternative<std::nullptr_t>(param)) {
-      rc = sqlite3_bind_null(raw, index);
-    } else if (const auto* number = std::get_if<std::int64_t>(&param)) {
-      rc = sqlite3_bind_int64(raw, index, *number);
-    } else {
-      const auto& text = std::get<std::string>(param);
-      rc = sqlite3_bind_text(raw, index, text.data(), static_cast<int>(text.size()),
-                             SQLITE_TRANSIENT);
-    }
-    if (rc != SQLITE_OK) Fail(db, "cannot bind parameter " + std::to_string(index));
-    ++index;
-  }
-  return statement;
 }
 
 }  // namespace
@@ -57,18 +29,70 @@ PartnerStore::PartnerStore(const std::string& path) : path_(path) {
   }
   sqlite3_busy_timeout(db_, 2000);
   try {
+    if (path != kInMemory) {
+      Query("PRAGMA journal_mode=WAL");
+      Execute("PRAGMA synchronous=FULL");
+    }
     auto version = Query("PRAGMA user_version");
     if (version.empty() || !version[0][0] || *version[0][0] == "0") Seed();
     codePage_ = IntSetting("DatabaseCodePage", CP_BIG5);
   } catch (...) {
-    sqlite3_close(db_);
-    db_ = nullptr;
+    Close();
     throw;
   }
 }
 
 PartnerStore::~PartnerStore() {
+  Close();
+}
+
+void PartnerStore::Close() {
+  for (auto& [sql, statement] : idle_) sqlite3_finalize(statement);
+  idle_.clear();
   sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+void PartnerStore::Lease::operator()(sqlite3_stmt* statement) const {
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  std::lock_guard lock(Store->cacheMutex_);
+  // Another caller prepared the same text meanwhile: one idle copy is enough.
+  if (!Store->idle_.emplace(Sql, statement).second) sqlite3_finalize(statement);
+}
+
+PartnerStore::Statement PartnerStore::Prepare(std::string_view sql,
+                                              const std::vector<SqlValue>& params) const {
+  sqlite3_stmt* raw = nullptr;
+  {
+    std::lock_guard lock(cacheMutex_);
+    if (auto it = idle_.find(sql); it != idle_.end()) {
+      raw = it->second;
+      idle_.erase(it);
+    }
+  }
+  if (raw == nullptr && sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()),
+                                           SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(raw);
+    Fail(db_, "cannot prepare \"" + std::string(sql) + "\"");
+  }
+  Statement statement(raw, Lease{this, std::string(sql)});
+  int index = 1;
+  for (const auto& param : params) {
+    int rc = SQLITE_OK;
+    if (std::holds_alternative<std::nullptr_t>(param)) {
+      rc = sqlite3_bind_null(raw, index);
+    } else if (const auto* number = std::get_if<std::int64_t>(&param)) {
+      rc = sqlite3_bind_int64(raw, index, *number);
+    } else {
+      const auto& text = std::get<std::string>(param);
+      rc = sqlite3_bind_text(raw, index, text.data(), static_cast<int>(text.size()),
+                             SQLITE_TRANSIENT);
+    }
+    if (rc != SQLITE_OK) Fail(db_, "cannot bind parameter " + std::to_string(index));
+    ++index;
+  }
+  return statement;
 }
 
 void PartnerStore::Seed() {
@@ -85,7 +109,7 @@ void PartnerStore::Seed() {
 
 std::vector<SqlRow> PartnerStore::Query(std::string_view sql,
                                         const std::vector<SqlValue>& params) const {
-  StatementPtr statement = Prepare(db_, sql, params);
+  Statement statement = Prepare(sql, params);
   std::vector<SqlRow> rows;
   const int columns = sqlite3_column_count(statement.get());
   for (;;) {
@@ -109,7 +133,7 @@ std::vector<SqlRow> PartnerStore::Query(std::string_view sql,
 }
 
 int PartnerStore::Execute(std::string_view sql, const std::vector<SqlValue>& params) {
-  StatementPtr statement = Prepare(db_, sql, params);
+  Statement statement = Prepare(sql, params);
   int rc = sqlite3_step(statement.get());
   if (rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(db_, "cannot run \"" + std::string(sql) + "\"");
   return sqlite3_changes(db_);
@@ -120,14 +144,33 @@ std::int64_t PartnerStore::LastInsertRowId() const {
 }
 
 void PartnerStore::InTransaction(const std::function<void()>& work) {
-  Execute("BEGIN IMMEDIATE");
+  // Inside a batch a savepoint undoes this work alone and leaves the rest of the batch.
+  const bool nested = InBatch();
+  Execute(nested ? "SAVEPOINT work" : "BEGIN IMMEDIATE");
   try {
     work();
   } catch (...) {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, nested ? "ROLLBACK TO work; RELEASE work" : "ROLLBACK", nullptr, nullptr,
+                 nullptr);
     throw;
   }
+  Execute(nested ? "RELEASE work" : "COMMIT");
+}
+
+void PartnerStore::BeginBatch() {
+  Execute("BEGIN IMMEDIATE");
+}
+
+void PartnerStore::CommitBatch() {
   Execute("COMMIT");
+}
+
+void PartnerStore::RollbackBatch() {
+  if (InBatch()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool PartnerStore::InBatch() const {
+  return sqlite3_get_autocommit(db_) == 0;
 }
 
 std::string PartnerStore::Setting(std::string_view name, std::string_view fallback) const {

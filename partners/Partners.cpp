@@ -2,12 +2,13 @@
 
 namespace krp::partners {
 
-void RegisterPartners(PartnerStore& store) {
+void RegisterPartners(PartnerStore& store, PartnerOptions options) {
   PartnerStore* shared = &store;
   RegisterAutomationClass(kWorkCenterManagerProgId,
                           [shared] { return NewWorkCenterManager(*shared); });
   RegisterAutomationClass(kInputDayProgId, [] { return NewInputDay(); });
-  RegisterAutomationClass(kReportServerProgId, [shared] { return NewReportServer(*shared); });
+  RegisterAutomationClass(kReportServerProgId,
+                          [shared, options] { return NewReportServer(*shared, options.DryRun); });
 }
 
 void UnregisterPartners() {

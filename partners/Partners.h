@@ -14,7 +14,12 @@
 
 namespace krp::partners {
 
-void RegisterPartners(PartnerStore& store);
+// How the partners behave for a run.
+struct PartnerOptions {
+  bool DryRun = false;  // the report server checks requests and keeps none
+};
+
+void RegisterPartners(PartnerStore& store, PartnerOptions options = {});
 // Removes the three names and forgets any scripted answers still queued.
 void UnregisterPartners();
 

@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "partners/PartnerScript.h"
+#include "partners/RequestRecordCheck.h"
+#include "partners/ScheduledJobs.h"
 #include "partners/ServiceObjects.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
@@ -15,43 +17,20 @@ namespace {
 
 constexpr int kMaxJobNumberDigits = 20;
 
-bool IsOneDimArray(const Variant& value, int lo) {
-  return value.DimCount() == 1 && value.LowBound() == lo;
-}
-
-// Why a record cannot be run, or nothing when it has the shape the server reads.
-std::optional<std::string> Refusal(const PartnerStore& store, const Variant& record) {
-  try {
-    if (!IsOneDimArray(record, 0) || (record.HighBound() != 2 && record.HighBound() != 4))
-      return "報表需求記錄應為 [0..2] 或 [0..4] 的陣列";
-    const Variant& header = record[0];
-    if (!IsOneDimArray(header, 1) || header.HighBound() < 9)
-      return "表頭應為 [1..H] 的陣列, H 至少為 9";
-    if (header[2].AsInteger() != header.HighBound()) return "表頭元素個數與表頭第 2 個元素不符";
-    if (Trim(store.TextOf(header[1])).empty()) return "表頭缺少程式代號";
-    int conditions = header[3].AsInteger();
-    for (int i : {1, 2}) {
-      if (!IsOneDimArray(record[i], 1) || record[i].HighBound() != conditions)
-        return "條件陣列大小與表頭的條件個數不符";
-    }
-    if (record.HighBound() == 4 && (!IsOneDimArray(record[3], 0) || record[3].HighBound() != 3 ||
-                                    !IsOneDimArray(record[4], 0)))
-      return "週期性工作缺少排程陣列或動態欄位陣列";
-  } catch (const EVariantError&) {
-    return "表頭的元素型態不正確";
-  }
-  return std::nullopt;
-}
-
 class ReportServer : public DispatchObject {
  public:
-  explicit ReportServer(PartnerStore& store) : DispatchObject(kReportServerProgId), store_(store) {
+  ReportServer(PartnerStore& store, bool dryRun)
+      : DispatchObject(kReportServerProgId), store_(store), dryRun_(dryRun) {
+    PreparePeriodicJobs(store_);
     Method("Request", [this](std::span<Variant> args) { return Request(Arg(args, 0)); });
     Property("ErrorDescript", [this] { return Variant(Utf8ToUtf16(lastError_)); });
     Property("SQLType", [this] {
       return Variant(static_cast<std::int32_t>(store_.IntSetting("SQLType", 1)));
     });
     Method("GetPower", [this](std::span<Variant> args) { return GetPower(Arg(args, 0)); });
+    Method("NextRuns", [this](std::span<Variant> args) {
+      return NextRunsReply(store_, Arg(args, 0), Arg(args, 1));
+    });
   }
 
  private:
@@ -59,10 +38,13 @@ class ReportServer : public DispatchObject {
   Variant Request(const Variant& record) {
     lastError_.clear();
     std::optional<std::string> reason = PartnerScript::TakeRefusal();
-    if (!reason) reason = Refusal(store_, record);
+    // A periodic job's schedule is read as the server will run it, and its reasons say so;
+    // every record is then checked against the record's format.
+    if (!reason) reason = PeriodicJobRefusal(record);
+    if (!reason) reason = CheckRequestRecord(record);
     if (!reason) {
       try {
-        return Variant(Utf8ToUtf16(Keep(record)));
+        return Variant(Utf8ToUtf16(dryRun_ ? DryRunAnswer() : Keep(record)));
       } catch (const std::exception& error) {
         reason = std::string("報表需求無法儲存: ") + error.what();
       }
@@ -83,14 +65,28 @@ class ReportServer : public DispatchObject {
            store_.TextOf(header[5]), store_.TextOf(header[6]), store_.Stamp(),
            VariantToJson(record)});
       std::int64_t jobNo = store_.LastInsertRowId();
-      // Zero-padded to the configured width, never cut: a cut number would not be unique.
-      jobNumber = std::to_string(jobNo);
-      std::size_t digits = static_cast<std::size_t>(
-          std::clamp(store_.IntSetting("JobNumberDigits", 8), 1, kMaxJobNumberDigits));
-      if (jobNumber.size() < digits) jobNumber.insert(0, digits - jobNumber.size(), '0');
+      jobNumber = JobNumberText(jobNo);
       store_.Execute("UPDATE requests SET job_number = ? WHERE job_no = ?", {jobNumber, jobNo});
+      if (record.HighBound() == 4) KeepPeriodicJob(store_, jobNo, record);
     });
     return jobNumber;
+  }
+
+  // Zero-padded to the configured width, never cut: a cut number would not be unique.
+  std::string JobNumberText(std::int64_t jobNo) const {
+    std::string text = std::to_string(jobNo);
+    std::size_t digits = static_cast<std::size_t>(
+        std::clamp(store_.IntSetting("JobNumberDigits", 8), 1, kMaxJobNumberDigits));
+    if (text.size() < digits) text.insert(0, digits - text.size(), '0');
+    return text;
+  }
+
+  // A request checked and not kept: the number the job would have had, marked so that no
+  // one takes it for a job.
+  std::string DryRunAnswer() const {
+    auto rows = store_.Query("SELECT seq FROM sqlite_sequence WHERE name = 'requests'");
+    std::int64_t last = rows.empty() || !rows[0][0] ? 0 : std::stoll(*rows[0][0]);
+    return "DRYRUN-" + JobNumberText(last + 1);
   }
 
   Variant GetPower(const Variant& request) {
@@ -115,13 +111,14 @@ class ReportServer : public DispatchObject {
   }
 
   PartnerStore& store_;
+  bool dryRun_;
   std::string lastError_;
 };
 
 }  // namespace
 
-DispatchPtr NewReportServer(PartnerStore& store) {
-  return std::make_shared<ReportServer>(store);
+DispatchPtr NewReportServer(PartnerStore& store, bool dryRun) {
+  return std::make_shared<ReportServer>(store, dryRun);
 }
 
 std::vector<SubmittedRequest> SubmittedRequests(const PartnerStore& store) {

@@ -70,6 +70,19 @@ const std::map<std::string, Query>& Queries() {
        [](const PartnerStore& store, const std::vector<Variant>& p) {
          return ItemRows(store, Param(store, p, 0));
        }},
+      // Item master for many item numbers at once (a list the user pasted): [item no,
+      // item no, ...] -> the rows of those that exist, in the order asked. A blank
+      // number names no item.
+      {"KRPMF-02",
+       [](const PartnerStore& store, const std::vector<Variant>& p) {
+         std::vector<SqlRow> rows;
+         for (const Variant& key : p) {
+           std::string itemNo = Trim(store.TextOf(key));
+           if (itemNo.empty()) continue;
+           for (SqlRow& row : ItemRows(store, itemNo)) rows.push_back(std::move(row));
+         }
+         return rows;
+       }},
   };
   return queries;
 }

@@ -182,7 +182,11 @@ INSERT INTO sysinfo VALUES
   ('SDCN', 1, 'TAV002', '大陸分公司'),
   ('SDCN', 2, 'Sys001', '1'),
   ('SDCN', 3, 'Sys002', '-'),
-  ('SDCN', 4, 'SYS026', '2');
+  ('SDCN', 4, 'SYS026', '2'),
+  ('SDROC', 1, 'TAV002', '民國年公司'),
+  ('SDROC', 2, 'Sys001', '4'),
+  ('SDROC', 3, 'Sys002', '/'),
+  ('SDROC', 4, 'SYS026', '1');
 
 INSERT INTO programs VALUES
   ('KRPQ07', '主件品號結構表', 'KRP', 'R', 'KRPQ07S.Class1', 'N'),

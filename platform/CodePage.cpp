@@ -163,7 +163,19 @@ std::string AnsiToUtf8(std::string_view bytes, int codePage) { return Utf16ToUtf
 std::string AnsiToUtf8(std::string_view bytes) { return AnsiToUtf8(bytes, GetACP()); }
 AnsiString Utf8ToAnsi(std::string_view utf8, int codePage) { return UnicodeToAnsi(Utf8ToUtf16(utf8), codePage); }
 
-AnsiString Big5(std::string_view utf8Literal) { return Utf8ToAnsi(utf8Literal, CP_BIG5); }
+AnsiString Big5(std::string_view utf8Literal) {
+  // The module's fixed texts are few and converted again for every form: each once.
+  static std::mutex mutex;
+  static std::map<std::string, AnsiString, std::less<>> converted;
+  std::lock_guard lock(mutex);
+  auto found = converted.find(utf8Literal);
+  if (found == converted.end()) {
+    // Only literals come here, but a caller passing other text must not grow it for ever.
+    if (converted.size() >= 4096) converted.clear();
+    found = converted.emplace(std::string(utf8Literal), Utf8ToAnsi(utf8Literal, CP_BIG5)).first;
+  }
+  return found->second;
+}
 
 bool IsLeadByte(unsigned char byte, int codePage) {
   switch (codePage) {

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <mutex>
 #include <optional>
 
 #include "platform/FileNames.h"
@@ -13,6 +14,15 @@ namespace krp {
 namespace {
 
 thread_local std::string gLastError;
+
+std::mutex& DllDirectoryMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::string& DllDirectory() {
+  static std::string folder;
+  return folder;
+}
 
 void Fail(std::string message) {
   gLastError = std::move(message);
@@ -33,8 +43,8 @@ std::optional<std::string> Existing(const std::string& name) {
   return std::nullopt;
 }
 
-// A name with a folder is looked for there; a bare name in the program's folder first and
-// then in the current one, as the platform searches.
+// A name with a folder is looked for there; a bare name in the program's folder, the
+// folder SetDllDirectory named and the current one, as the platform searches.
 std::optional<std::string> FindLibrary(std::string_view fileName) {
   std::string name(fileName);
   if (name.empty()) return std::nullopt;
@@ -42,6 +52,14 @@ std::optional<std::string> FindLibrary(std::string_view fileName) {
   if (auto beside =
           Existing(IncludeTrailingPathDelimiter(ExtractFilePath(GetExeFileName())) + name))
     return beside;
+  std::string extra;
+  {
+    std::lock_guard lock(DllDirectoryMutex());
+    extra = DllDirectory();
+  }
+  if (!extra.empty()) {
+    if (auto found = Existing(IncludeTrailingPathDelimiter(extra) + name)) return found;
+  }
   return Existing(name);
 }
 
@@ -61,6 +79,12 @@ HMODULE LoadLibrary(std::string_view fileName) {
   HMODULE handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) Fail(DlError("cannot load " + file));
   return handle;
+}
+
+bool SetDllDirectory(std::string_view folder) {
+  std::lock_guard lock(DllDirectoryMutex());
+  DllDirectory() = std::string(folder);
+  return true;
 }
 
 void* GetProcAddress(HMODULE library, std::string_view name) {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -161,44 +162,148 @@ std::optional<std::string> FindCaseless(const std::string& folder, const std::st
   return best;
 }
 
-std::optional<std::string> ResolveOnDisk(std::string root, std::string_view rest,
-                                         bool trailingSeparator) {
+// A path of this machine a name resolved to. Complete: every component was found on disk;
+// otherwise Witness is the deepest folder that was, below which nothing matched.
+struct Resolution {
+  std::string Path;
+  bool Complete = true;
+  std::string Witness;
+};
+
+// climbRoot: the root is a folder inside the file system (the current one), so ".." may
+// leave it; a drive's or share's folder is the top of what the path can reach.
+Resolution ResolveOnDisk(std::string root, std::string_view rest, bool trailingSeparator,
+                         bool climbRoot = false) {
   std::vector<std::string> resolved;
   for (auto& part : SplitComponents(rest)) {
     if (part == ".") continue;
     if (part == "..") {
-      if (!resolved.empty()) resolved.pop_back();
+      if (!resolved.empty()) {
+        resolved.pop_back();
+      } else if (climbRoot) {
+        root = std::filesystem::path(root).parent_path().string();
+      }
       continue;
     }
     resolved.push_back(AnsiToUtf8(part));
   }
+  Resolution resolution;
   std::string current = std::move(root);
-  bool onDisk = true;
   for (const auto& part : resolved) {
     std::string exact = JoinNative(current, part);
-    if (onDisk && !Exists(exact)) {
+    if (resolution.Complete && !Exists(exact)) {
       if (auto match = FindCaseless(current, part)) {
         current = JoinNative(current, *match);
         continue;
       }
-      onDisk = false;
+      resolution.Complete = false;
+      resolution.Witness = current.empty() ? "." : current;
     }
     current = std::move(exact);
   }
   if (current.empty()) current = ".";
   if (trailingSeparator && current.back() != '/') current.push_back('/');
-  return current;
+  resolution.Path = std::move(current);
+  return resolution;
+}
+
+TFileStamp StampOf(const std::string& path) {
+  struct stat info;
+  TFileStamp stamp;
+  if (::stat(path.c_str(), &info) != 0) return stamp;
+  stamp.Exists = true;
+  stamp.IsFile = S_ISREG(info.st_mode);
+  stamp.IsFolder = S_ISDIR(info.st_mode);
+  stamp.Device = static_cast<std::uint64_t>(info.st_dev);
+  stamp.Inode = static_cast<std::uint64_t>(info.st_ino);
+  stamp.Size = static_cast<std::int64_t>(info.st_size);
+  stamp.ModifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 +
+                     static_cast<std::int64_t>(info.st_mtim.tv_nsec);
+  return stamp;
+}
+
+// File times are kept at the clock's coarse tick (one or two seconds on some file systems),
+// so two changes within a tick leave the same time. A file or folder changed this
+// recently proves nothing about the next change: it is not trusted until it is older.
+constexpr std::int64_t kRacyNs = 2'000'000'000;
+
+bool RecentlyChanged(const TFileStamp& stamp) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const std::int64_t nowNs = static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+  return stamp.ModifiedNs > nowNs - kRacyNs;
+}
+
+// Resolutions made before, so that a name read again costs one stat instead of a walk
+// down its folders. A complete one holds while its result is still the same file or
+// folder (a file written meanwhile is still found there); an incomplete one while the
+// deepest folder it found has not changed (a file or folder added, removed or renamed in
+// it changes the folder's time).
+struct CachedResolution {
+  Resolution Made;
+  TFileStamp Witness;
+};
+
+// Few names are read again and again (the configuration files); a run that maps many
+// (dated log files) starts the cache afresh now and then instead of growing it.
+constexpr std::size_t kMaxCachedResolutions = 512;
+
+struct ResolutionCache {
+  std::mutex Mutex;
+  std::map<std::string, CachedResolution> Entries;
+};
+
+ResolutionCache& Resolutions() {
+  static ResolutionCache cache;
+  return cache;
+}
+
+void ForgetResolutions() {
+  ResolutionCache& cache = Resolutions();
+  std::lock_guard lock(cache.Mutex);
+  cache.Entries.clear();
+}
+
+bool StillHolds(const CachedResolution& cached, TFileStamp& now) {
+  if (cached.Made.Complete) {
+    now = StampOf(cached.Made.Path);
+    return now.Exists && now.Device == cached.Witness.Device && now.Inode == cached.Witness.Inode;
+  }
+  now = StampOf(cached.Made.Witness);
+  return now == cached.Witness;
+}
+
+// Resolves through the cache; the stamp is the result's when the resolution is complete.
+std::string ResolveCached(std::string key, std::string root, std::string_view rest,
+                          bool trailingSeparator, bool climbRoot, TFileStamp& stamp) {
+  ResolutionCache& cache = Resolutions();
+  {
+    std::lock_guard lock(cache.Mutex);
+    auto found = cache.Entries.find(key);
+    TFileStamp now;
+    if (found != cache.Entries.end() && StillHolds(found->second, now)) {
+      stamp = found->second.Made.Complete ? now : TFileStamp{};
+      return found->second.Made.Path;
+    }
+  }
+  CachedResolution made{ResolveOnDisk(std::move(root), rest, trailingSeparator, climbRoot), {}};
+  made.Witness = StampOf(made.Made.Complete ? made.Made.Path : made.Made.Witness);
+  stamp = made.Made.Complete ? made.Witness : TFileStamp{};
+  std::string path = made.Made.Path;
+  // A witness that cannot be seen, or a folder changed just now, proves nothing the next
+  // time.
+  if (made.Witness.Exists && (made.Made.Complete || !RecentlyChanged(made.Witness))) {
+    std::lock_guard lock(cache.Mutex);
+    if (cache.Entries.size() >= kMaxCachedResolutions) cache.Entries.clear();
+    cache.Entries.insert_or_assign(std::move(key), std::move(made));
+  }
+  return path;
 }
 
 std::string CurrentDirectory() {
   std::error_code error;
   auto cwd = std::filesystem::current_path(error);
   return error ? std::string(".") : cwd.string();
-}
-
-bool StatPath(std::string_view path, struct stat& info) {
-  auto mapped = MapPath(path);
-  return mapped && ::stat(mapped->c_str(), &info) == 0;
 }
 
 bool WriteWithMode(std::string_view path, std::string_view bytes, const char* mode) {
@@ -216,11 +321,13 @@ bool WriteWithMode(std::string_view path, std::string_view bytes, const char* mo
 }  // namespace
 
 void SetDriveMapping(char drive, std::string_view localFolder) {
+  ForgetResolutions();
   std::lock_guard lock(MappingMutex());
   TheMappings().Drives[UpperDrive(drive)] = std::string(localFolder);
 }
 
 void RemoveDriveMapping(char drive) {
+  ForgetResolutions();
   std::lock_guard lock(MappingMutex());
   TheMappings().Drives.erase(UpperDrive(drive));
 }
@@ -237,6 +344,7 @@ void SetUncMapping(std::string_view uncPrefix, std::string_view localFolder) {
   UncEntry entry;
   if (!SplitUnc(uncPrefix, entry.Server, entry.Share, nullptr)) return;
   entry.Folder = std::string(localFolder);
+  ForgetResolutions();
   std::lock_guard lock(MappingMutex());
   auto& shares = TheMappings().Shares;
   for (auto& existing : shares) {
@@ -250,11 +358,13 @@ void SetUncMapping(std::string_view uncPrefix, std::string_view localFolder) {
 }
 
 void ClearPathMappings() {
+  ForgetResolutions();
   std::lock_guard lock(MappingMutex());
   TheMappings() = Mappings{};
 }
 
 void ResetPathMappings() {
+  ForgetResolutions();
   std::lock_guard lock(MappingMutex());
   Mappings fresh;
   AddFromEnvironment(fresh);
@@ -262,8 +372,16 @@ void ResetPathMappings() {
 }
 
 std::optional<std::string> MapPath(std::string_view path) {
+  TFileStamp stamp;
+  return MapPathStamped(path, stamp);
+}
+
+std::optional<std::string> MapPathStamped(std::string_view path, TFileStamp& stamp) {
+  stamp = TFileStamp{};
   if (path.empty()) return std::nullopt;
   const bool trailing = EndsWithSeparator(path);
+  // The same bytes split differently in another code page.
+  std::string key = std::to_string(GetACP()) + '\n';
   std::string root;
   std::string_view rest;
   if (path.front() == '/') {
@@ -289,20 +407,28 @@ std::optional<std::string> MapPath(std::string_view path) {
     root = *folder;
     rest = path.substr(1);
   } else {
-    root = CurrentDirectory();
-    rest = path;
+    // Relative to the current directory, which may have changed since.
+    std::string cwd = CurrentDirectory();
+    key += cwd + '\n';
+    key += path;
+    return ResolveCached(std::move(key), std::move(cwd), path, trailing, true, stamp);
   }
-  return ResolveOnDisk(std::move(root), rest, trailing);
+  key += path;
+  return ResolveCached(std::move(key), std::move(root), rest, trailing, false, stamp);
+}
+
+bool ChangedJustNow(const TFileStamp& stamp) {
+  return RecentlyChanged(stamp);
 }
 
 bool FileExists(std::string_view path) {
-  struct stat info;
-  return StatPath(path, info) && S_ISREG(info.st_mode);
+  TFileStamp stamp;
+  return MapPathStamped(path, stamp) && stamp.IsFile;
 }
 
 bool DirectoryExists(std::string_view path) {
-  struct stat info;
-  return StatPath(path, info) && S_ISDIR(info.st_mode);
+  TFileStamp stamp;
+  return MapPathStamped(path, stamp) && stamp.IsFolder;
 }
 
 bool ForceDirectories(std::string_view path) {

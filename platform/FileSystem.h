@@ -17,6 +17,7 @@
 // The maps start from the environment variable KRP_PATH_MAP, a ";"-separated list of
 // "X:=/local/folder" and "\\server\share=/local/folder" entries (no drive is mapped when
 // it is unset); hosts and tests change them with the setters below.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,26 @@ void ClearPathMappings();
 void ResetPathMappings();
 
 std::optional<std::string> MapPath(std::string_view path);
+
+// What a file is on disk now; a file written or replaced gets another stamp.
+struct TFileStamp {
+  bool Exists = false;
+  bool IsFile = false;
+  bool IsFolder = false;
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
+  std::int64_t Size = 0;
+  std::int64_t ModifiedNs = 0;
+  friend bool operator==(const TFileStamp&, const TFileStamp&) = default;
+};
+// MapPath, and the stamp of what the path names (not Exists when nothing is there). A name
+// mapped before costs one stat while nothing on its way has changed: resolutions are kept,
+// and each is checked against the file it found, or the deepest folder it found when the
+// rest was missing, so a file created, renamed or removed meanwhile is seen.
+std::optional<std::string> MapPathStamped(std::string_view path, TFileStamp& stamp);
+// True when the file or folder changed so recently that a change within the same tick of
+// the file system's clock would leave its stamp as it is: a stamp that proves nothing yet.
+bool ChangedJustNow(const TFileStamp& stamp);
 
 bool FileExists(std::string_view path);       // an existing file (not a folder)
 bool DirectoryExists(std::string_view path);  // an existing folder

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/CodePage.h"
+#include "platform/ConfigWarnings.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCase.h"
 
@@ -32,6 +33,10 @@ struct RegistryNode {
   WideString Name;
   std::vector<RegistryValue> Values;  // in the order they were written
   std::vector<RegistryNode> SubKeys;  // in the registry's order: by upper-cased name
+  // The script line that last opened the key, so that a value looked for in vain can be
+  // traced to where the key is written.
+  AnsiString SourceFile;
+  int SourceLine = 0;
 
   RegistryNode* FindSubKey(std::u16string_view name) {
     for (auto& key : SubKeys)
@@ -82,6 +87,8 @@ class RegistryHive {
     auto it = roots_.find(root);
     return it == roots_.end() ? &empty_ : &it->second;
   }
+  // The scripts the registry was loaded from, in order.
+  std::vector<AnsiString> Sources;
 
  private:
   std::map<HKEY, RegistryNode> roots_;
@@ -293,9 +300,14 @@ std::vector<std::uint8_t> StringBytesAsUtf16(const std::vector<std::uint8_t>& ra
   return data;
 }
 
+// Reads a script into a hive. A line a registry import would reject is skipped and
+// reported with the reason, so that a person can mend the script.
 class ScriptReader {
  public:
-  explicit ScriptReader(RegistryHive& hive) : hive_(hive) {}
+  ScriptReader(RegistryHive& hive, std::string_view source) : hive_(hive), source_(source) {}
+
+  // The lines skipped, to be reported once the registry is no longer locked.
+  std::vector<TConfigWarning> Skipped;
 
   bool Read(std::string_view bytes, std::string* error) {
     std::vector<WideString> lines = SplitLines(DecodeScript(bytes));
@@ -311,6 +323,7 @@ class ScriptReader {
       return Fail(error, "not a registry script (no REGEDIT4 or version 5.00 header)");
     }
     for (++i; i < lines.size(); ++i) {
+      const int number = static_cast<int>(i) + 1;
       WideString line(TrimBlanks(lines[i]));
       // Long data is continued on the next line after a final backslash.
       while (!line.empty() && line.front() != u';' && line.back() == u'\\' &&
@@ -318,7 +331,9 @@ class ScriptReader {
         line.pop_back();
         line += TrimBlanks(lines[++i]);
       }
-      Line(line);
+      if (const char* skipped = Line(line, number))
+        Skipped.push_back(
+            {source_, number, "skipped: " + std::string(skipped) + ": " + UnicodeToAnsi(line)});
     }
     return true;
   }
@@ -329,89 +344,107 @@ class ScriptReader {
     return false;
   }
 
-  void Line(std::u16string_view line) {
-    if (line.empty() || line.front() == u';') return;
-    if (line.front() == u'[') return KeyLine(line);
+  // Null when the line was taken (or is blank or a comment); else why it was skipped.
+  const char* Line(std::u16string_view line, int number) {
+    if (line.empty() || line.front() == u';') return nullptr;
+    if (line.front() == u'[') return KeyLine(line, number);
     if (line.front() == u'"' || line.front() == u'@') return ValueLine(line);
+    return "neither a key, a value nor a comment";
   }
 
-  void KeyLine(std::u16string_view line) {
+  const char* KeyLine(std::u16string_view line, int number) {
     current_ = nullptr;
+    keySkipped_ = true;
     std::size_t close = line.rfind(u']');
-    if (close == std::u16string_view::npos || close == 0) return;
+    if (close == std::u16string_view::npos || close == 0) return "a key without its closing \"]\"";
     std::u16string_view path = line.substr(1, close - 1);
     bool remove = !path.empty() && path.front() == u'-';
     if (remove) path.remove_prefix(1);
     std::size_t separator = path.find(u'\\');
     auto root = RootNamed(path.substr(0, separator));
-    if (!root) return;
+    if (!root) return "no such root key (HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, ...)";
     auto parts = SplitKeyPath(separator == std::u16string_view::npos ? std::u16string_view()
                                                                      : path.substr(separator + 1));
-    if (!parts) return;
+    if (!parts) return "a key path with an empty name in it";
+    keySkipped_ = false;
     RegistryNode* node = &hive_.Root(*root);
     if (remove) {
-      if (parts->empty()) return;  // a root key cannot be deleted
+      if (parts->empty()) return "a root key cannot be deleted";
       for (std::size_t k = 0; k + 1 < parts->size() && node; ++k)
         node = node->FindSubKey((*parts)[k]);
       if (node) node->RemoveSubKey(parts->back());
-      return;
+      return nullptr;
     }
     for (const auto& part : *parts) node = &node->SubKey(part);
+    node->SourceFile = source_;
+    node->SourceLine = number;
     current_ = node;
+    return nullptr;
   }
 
-  void ValueLine(std::u16string_view line) {
-    if (!current_) return;
+  const char* ValueLine(std::u16string_view line) {
+    if (!current_) {
+      return keySkipped_ ? "a value of a key line that was skipped" : "a value before any key";
+    }
     RegistryValue value;
     std::size_t pos = 0;
     if (line.front() == u'@') {
       pos = 1;
     } else {
       auto name = ParseQuoted(line, pos);
-      if (!name) return;
+      if (!name) return "the value's name has no closing quote";
       value.Name = std::move(*name);
     }
     while (pos < line.size() && IsBlank(line[pos])) ++pos;
-    if (pos >= line.size() || line[pos] != u'=') return;
+    if (pos >= line.size() || line[pos] != u'=') return "no \"=\" after the value's name";
     ++pos;
     while (pos < line.size() && IsBlank(line[pos])) ++pos;
     std::u16string_view data = line.substr(pos);
-    if (data == u"-") return current_->RemoveValue(value.Name);
+    if (data == u"-") {
+      current_->RemoveValue(value.Name);
+      return nullptr;
+    }
     if (!data.empty() && data.front() == u'"') {
       std::size_t end = 0;
       auto text = ParseQuoted(data, end);
-      if (!text || !TrimBlanks(data.substr(end)).empty()) return;
+      if (!text) return "the text has no closing quote";
+      if (!TrimBlanks(data.substr(end)).empty())
+        return "something follows the text's closing quote";
       value.Kind = REG_SZ;
       value.Data = StringData(*text);
     } else if (StartsWithCaseless(data, u"dword:")) {
       auto number = ParseHexNumber(TrimBlanks(data.substr(6)), 8);
-      if (!number) return;
+      if (!number) return "a dword is one to eight hexadecimal digits";
       value.Kind = REG_DWORD;
       for (int shift = 0; shift < 32; shift += 8)
         value.Data.push_back(static_cast<std::uint8_t>(*number >> shift));
     } else if (StartsWithCaseless(data, u"hex:")) {
       auto bytes = ParseHexBytes(data.substr(4));
-      if (!bytes) return;
+      if (!bytes) return "hexadecimal data is bytes of two digits separated by \",\"";
       value.Kind = REG_BINARY;
       value.Data = std::move(*bytes);
     } else if (StartsWithCaseless(data, u"hex(")) {
       std::size_t close = data.find(u"):");
-      if (close == std::u16string_view::npos) return;
+      if (close == std::u16string_view::npos) return "hex( without its \"):\"";
       auto kind = ParseHexNumber(data.substr(4, close - 4), 8);
       auto bytes = ParseHexBytes(data.substr(close + 2));
-      if (!kind || !bytes) return;
+      if (!kind) return "the type of hex(...) is no hexadecimal number";
+      if (!bytes) return "hexadecimal data is bytes of two digits separated by \",\"";
       value.Kind = *kind;
       value.Data = (*kind == REG_EXPAND_SZ || *kind == REG_MULTI_SZ)
                        ? StringBytesAsUtf16(*bytes, ansi_)
                        : std::move(*bytes);
     } else {
-      return;
+      return "the data is no \"text\", dword:, hex: or hex(n):";
     }
     current_->SetValue(std::move(value));
+    return nullptr;
   }
 
   RegistryHive& hive_;
+  AnsiString source_;
   RegistryNode* current_ = nullptr;
+  bool keySkipped_ = false;
   bool ansi_ = false;
 };
 
@@ -434,13 +467,22 @@ std::shared_ptr<const RegistryHive> Snapshot() {
   return registry.Hive;
 }
 
-bool Apply(std::string_view bytes, std::string* error, bool replace) {
-  auto& registry = TheRegistry();
-  std::lock_guard lock(registry.Mutex);
-  auto hive =
-      replace ? std::make_shared<RegistryHive>() : std::make_shared<RegistryHive>(*registry.Hive);
-  if (!ScriptReader(*hive).Read(bytes, error)) return false;
-  registry.Hive = std::move(hive);
+bool Apply(std::string_view bytes, std::string_view source, std::string* error, bool replace) {
+  std::vector<TConfigWarning> skipped;
+  {
+    auto& registry = TheRegistry();
+    std::lock_guard lock(registry.Mutex);
+    auto hive =
+        replace ? std::make_shared<RegistryHive>() : std::make_shared<RegistryHive>(*registry.Hive);
+    ScriptReader reader(*hive, source);
+    if (!reader.Read(bytes, error)) return false;
+    hive->Sources.emplace_back(source);
+    registry.Hive = std::move(hive);
+    skipped = std::move(reader.Skipped);
+  }
+  // A warning handler may read the registry.
+  for (const auto& warning : skipped)
+    ReportConfigWarning(warning.File, warning.Line, warning.Reason);
   return true;
 }
 
@@ -450,7 +492,7 @@ bool ApplyFile(std::string_view path, std::string* error, bool replace) {
     if (error) *error = "cannot read " + std::string(path);
     return false;
   }
-  return Apply(bytes, error, replace);
+  return Apply(bytes, path, error, replace);
 }
 
 WideString DecodeUtf16Le(const std::vector<std::uint8_t>& data) {
@@ -471,14 +513,18 @@ WideString DecodeUtf16Le(const std::vector<std::uint8_t>& data) {
 bool LoadRegistryFile(std::string_view path, std::string* error) {
   return ApplyFile(path, error, true);
 }
-bool LoadRegistryText(std::string_view bytes, std::string* error) {
-  return Apply(bytes, error, true);
+bool LoadRegistryText(std::string_view bytes, std::string* error, std::string_view source) {
+  return Apply(bytes, source, error, true);
 }
 bool ImportRegistryFile(std::string_view path, std::string* error) {
   return ApplyFile(path, error, false);
 }
-bool ImportRegistryText(std::string_view bytes, std::string* error) {
-  return Apply(bytes, error, false);
+bool ImportRegistryText(std::string_view bytes, std::string* error, std::string_view source) {
+  return Apply(bytes, source, error, false);
+}
+
+std::vector<AnsiString> RegistrySources() {
+  return Snapshot()->Sources;
 }
 
 void ClearRegistry() {
@@ -544,6 +590,13 @@ void TRegistry::CloseKey() {
 
 bool TRegistry::KeyExists(std::string_view key) const {
   return Resolve(key).Node != nullptr;
+}
+
+bool TRegistry::KeySource(AnsiString& file, int& line) const {
+  if (!current_ || current_->SourceLine == 0) return false;
+  file = current_->SourceFile;
+  line = current_->SourceLine;
+  return true;
 }
 
 bool TRegistry::HasSubKeys() const {

@@ -3,7 +3,8 @@
 // "REGEDIT4" form (text in the ANSI code page) and the "Windows Registry Editor Version
 // 5.00" form (UTF-16LE, or UTF-8, with or without a byte-order mark). String, expandable
 // string, multi-string, DWORD and binary values are kept; key and value names match
-// without regard to case. Lines a registry import would reject are skipped.
+// without regard to case. Lines a registry import would reject are skipped, each reported
+// as a configuration warning (ConfigWarnings.h) naming the script, the line and why.
 //
 // There is one registry per process, empty until a host or test loads one. A TRegistry
 // reads a snapshot: loading a new registry does not disturb a key that is open.
@@ -36,12 +37,17 @@ enum TRegDataType { rdUnknown, rdString, rdExpandString, rdInteger, rdBinary };
 
 // Replaces the process's registry with the keys of a registry script (a file named as
 // FileSystem.h maps names, or the file's bytes). On failure (unreadable, or not a registry
-// script) the registry is left as it was, false is answered and error says why.
+// script) the registry is left as it was, false is answered and error says why. source
+// names a script given as bytes in warnings.
 bool LoadRegistryFile(std::string_view path, std::string* error = nullptr);
-bool LoadRegistryText(std::string_view bytes, std::string* error = nullptr);
+bool LoadRegistryText(std::string_view bytes, std::string* error = nullptr,
+                      std::string_view source = {});
 // Adds a script's keys to the process's registry (deletions in it apply), as an import does.
 bool ImportRegistryFile(std::string_view path, std::string* error = nullptr);
-bool ImportRegistryText(std::string_view bytes, std::string* error = nullptr);
+bool ImportRegistryText(std::string_view bytes, std::string* error = nullptr,
+                        std::string_view source = {});
+// The scripts the registry holds, in the order they were loaded (a load forgets the earlier).
+std::vector<AnsiString> RegistrySources();
 // Back to an empty registry.
 void ClearRegistry();
 
@@ -69,6 +75,8 @@ class TRegistry {
   void CloseKey();
   bool KeyExists(std::string_view key) const;
   AnsiString CurrentPath() const { return currentPath_; }
+  // The script and line that wrote the open key; false for none (or a key no line wrote).
+  bool KeySource(AnsiString& file, int& line) const;
   bool HasSubKeys() const;
 
   // The value names are those of the open key; "" names its default value.

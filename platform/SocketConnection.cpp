@@ -1,16 +1,9 @@
 #include "platform/SocketConnection.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <variant>
 
 #include "platform/Automation.h"
 
@@ -33,73 +26,41 @@ KRP_DEFINE_COMPONENT(TSocketConnection, [](auto& p) {
 
 namespace {
 
-// Stands for the application server on an open connection until the remote call protocol
-// exists: the connection is real, the calls cannot be carried yet.
+// The application server of an open connection: every call travels to the server's object
+// and back. It may outlive the connection (a form keeps a copy); then its calls fail.
 class RemoteServerProxy : public AutomationObject {
  public:
-  RemoteServerProxy(std::string serverName, std::string endpoint)
-      : serverName_(std::move(serverName)), endpoint_(std::move(endpoint)) {}
+  RemoteServerProxy(std::string serverName, std::shared_ptr<WireChannel> channel, int timeoutMs)
+      : serverName_(std::move(serverName)), channel_(std::move(channel)), timeoutMs_(timeoutMs) {}
   std::string ClassName() const override { return serverName_; }
-  Variant Invoke(std::string_view name, InvokeKind, std::span<Variant>) override {
-    throw EAppServerUnavailable("Cannot call " + std::string(name) + " of " + serverName_ + " at " +
-                                endpoint_ +
-                                ": the remote protocol of the application server is not "
-                                "available; reach the server in-process (address 127.0.0.1)");
+
+  Variant Invoke(std::string_view name, InvokeKind kind, std::span<Variant> args) override {
+    wire::CallMessage call{kind, std::string(name), {}};
+    call.Args.reserve(args.size());
+    for (const Variant& arg : args) call.Args.push_back({arg.Deref(), arg.IsByRef()});
+    wire::Message answer = channel_->Exchange(call, timeoutMs_);
+    if (auto* error = std::get_if<wire::ErrorMessage>(&answer)) wire::RaiseError(*error);
+    auto* reply = std::get_if<wire::ReplyMessage>(&answer);
+    if (!reply) Refuse("answered a call with " + wire::Describe(answer));
+    for (wire::OutValue& out : reply->Outs) {
+      if (out.Index >= args.size() || !args[out.Index].IsByRef())
+        Refuse("sent an out value for argument " + std::to_string(out.Index) +
+               ", which is not by reference");
+    }
+    for (wire::OutValue& out : reply->Outs) args[out.Index].AssignOut(out.Value);
+    return std::move(reply->Result);
   }
 
  private:
+  [[noreturn]] void Refuse(const std::string& what) {
+    channel_->Close();
+    throw ESocketError("The server at " + channel_->Endpoint() + " " + what);
+  }
+
   std::string serverName_;
-  std::string endpoint_;
+  std::shared_ptr<WireChannel> channel_;
+  int timeoutMs_;
 };
-
-struct AddressList {
-  addrinfo* Head = nullptr;
-  ~AddressList() {
-    if (Head != nullptr) ::freeaddrinfo(Head);
-  }
-};
-
-std::string ErrorText(int error) {
-  return std::strerror(error);
-}
-
-// Connects within timeoutMs; the socket on success, else -1 with error set.
-int ConnectWithin(const sockaddr* address, socklen_t length, int timeoutMs, int& error) {
-  int fd = ::socket(address->sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) {
-    error = errno;
-    return -1;
-  }
-  if (::connect(fd, address, length) == 0) return fd;
-  if (errno != EINPROGRESS) {
-    error = errno;
-    ::close(fd);
-    return -1;
-  }
-  pollfd waiting{fd, POLLOUT, 0};
-  int ready;
-  do {
-    ready = ::poll(&waiting, 1, timeoutMs);
-  } while (ready < 0 && errno == EINTR);
-  if (ready == 0) {
-    error = ETIMEDOUT;
-    ::close(fd);
-    return -1;
-  }
-  int result = 0;
-  socklen_t resultLength = sizeof result;
-  if (ready < 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &result, &resultLength) != 0) {
-    error = errno;
-    ::close(fd);
-    return -1;
-  }
-  if (result != 0) {
-    error = result;
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 }  // namespace
 
@@ -118,17 +79,17 @@ bool TSimpleObjectBroker::FirstServer(Server& server) const {
 TSocketConnection::TSocketConnection() = default;
 
 TSocketConnection::~TSocketConnection() {
-  if (socket_ >= 0) ::close(socket_);
+  if (channel_) channel_->Close();
 }
 
 void TSocketConnection::BeforeDestruction() {
   TComponent::BeforeDestruction();
   // A connection going away says goodbye as a closed one does.
-  if (Connected()) DoDisconnect();
+  if (channel_) DoDisconnect();
 }
 
 void TSocketConnection::CloseForChange() {
-  if (Connected()) DoDisconnect();
+  if (channel_) DoDisconnect();
 }
 
 void TSocketConnection::SetAddress(const AnsiString& value) {
@@ -164,12 +125,10 @@ void TSocketConnection::SetSupportCallbacks(bool value) {
 }
 
 void TSocketConnection::SetConnected(bool value) {
-  if (value == Connected()) return;
-  if (value) {
-    DoConnect();
-  } else {
-    DoDisconnect();
-  }
+  if (value == Connected() && (value || !channel_)) return;
+  // A connection a failed call broke is still torn down, and goodbye said, once.
+  if (channel_) DoDisconnect();
+  if (value) DoConnect();
 }
 
 void TSocketConnection::DoConnect() {
@@ -184,33 +143,32 @@ void TSocketConnection::DoConnect() {
     }
   }
   if (target.empty()) throw ESocketError("Cannot connect: no address or host given");
-  if (port <= 0 || port > 65535)
-    throw ESocketError("Cannot connect to " + target + ": invalid port " + std::to_string(port));
-  const std::string endpoint = target + ":" + std::to_string(port);
-
-  // Configurations name their server either way, so an address may be a host name too.
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  AddressList addresses;
-  const std::string service = std::to_string(port);
-  if (int rc = ::getaddrinfo(target.c_str(), service.c_str(), &hints, &addresses.Head); rc != 0)
-    throw ESocketError("Cannot connect to " + endpoint + ": " + ::gai_strerror(rc));
-
-  int error = 0;
-  int fd = -1;
-  for (addrinfo* a = addresses.Head; a != nullptr && fd < 0; a = a->ai_next)
-    fd = ConnectWithin(a->ai_addr, a->ai_addrlen, ConnectTimeoutMs, error);
-  if (fd < 0) throw ESocketError("Cannot connect to " + endpoint + ": " + ErrorText(error));
-  socket_ = fd;
-  appServer_ = Variant(std::make_shared<RemoteServerProxy>(serverName_, endpoint));
+  // One bound for connecting and being handed the object.
+  const auto started = std::chrono::steady_clock::now();
+  std::shared_ptr<WireChannel> channel = WireChannel::Connect(target, port, ConnectTimeoutMs);
+  const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now() - started)
+                         .count();
+  const int left = std::max(1, ConnectTimeoutMs - static_cast<int>(spent));
+  wire::Message answer = channel->Exchange(wire::OpenMessage{serverName_}, left);
+  if (auto* error = std::get_if<wire::ErrorMessage>(&answer)) {
+    channel->Close();
+    wire::RaiseError(*error);
+  }
+  if (!std::holds_alternative<wire::OpenedMessage>(answer)) {
+    channel->Close();
+    throw ESocketError("The server at " + channel->Endpoint() + " answered " +
+                       wire::Describe(answer) + " when asked for " + serverName_);
+  }
+  channel_ = std::move(channel);
+  appServer_ = Variant(std::make_shared<RemoteServerProxy>(serverName_, channel_, CallTimeoutMs));
   AfterConnect(this);
 }
 
 void TSocketConnection::DoDisconnect() {
   appServer_ = Variant();
-  if (socket_ >= 0) ::close(socket_);
-  socket_ = -1;
+  channel_->Close();
+  channel_.reset();
   AfterDisconnect(this);
 }
 

@@ -1,38 +1,31 @@
 #pragma once
 // The multi-tier data client's socket connection and its simple object broker, as the
 // option forms use them: a connection names a server host (by address or by name) and a
-// port, and the application-server object it wants there; connecting opens a TCP
-// connection to that host.
+// port, and the application-server object it wants there. Opening connects over TCP and
+// asks the server for that object; AppServer then answers late-bound calls by carrying
+// each one to the server and its answer back (platform/Wire.h, docs/wire.md), with
+// by-reference arguments filled and a server's error raised as the same exception class.
+// Calls are synchronous, as the forms expect, and every wait is bounded: opening by
+// ConnectTimeoutMs, each call by CallTimeoutMs. A form that reaches its server in-process
+// (address "127.0.0.1") creates the server object itself and never asks the connection.
 //
-// Only the transport exists so far. Once connected, AppServer is a proxy object whose
-// every call raises EAppServerUnavailable: the remote call protocol of the application
-// server is not built yet. A form that reaches its server in-process (address
-// "127.0.0.1") creates the server object itself and never asks the connection for it.
-//
-// Connecting fails with ESocketError (an ordinary exception) when nothing accepts the
-// connection within ConnectTimeoutMs, when the host name cannot be resolved, or when no
-// server name is set.
+// Opening fails with ESocketError (an ordinary exception) when nothing accepts the
+// connection in time, the host name cannot be resolved, no server name is set, or the
+// server does not answer as a server; with the server's own error (an unknown object name
+// is "Invalid class string", as creating it in-process would be) when it refuses. A call
+// on a connection that failed, timed out or was closed raises ESocketError.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Exceptions.h"
 #include "platform/Strings.h"
 #include "platform/Variant.h"
+#include "platform/WireChannel.h"
 #include "platform/ui/Component.h"
 #include "platform/ui/Events.h"
 
 namespace krp {
-
-class ESocketError : public Exception {
- public:
-  using Exception::Exception;
-};
-
-// A call on the application-server proxy of a connection whose remote protocol is missing.
-class EAppServerUnavailable : public Exception {
- public:
-  using Exception::Exception;
-};
 
 // A list of server hosts a connection may use when it has no address or host of its own.
 class TSimpleObjectBroker : public TComponent {
@@ -69,13 +62,15 @@ class TSocketConnection : public TComponent {
   // The programmatic name of the application-server object.
   const AnsiString& ServerName() const { return serverName_; }
   void SetServerName(const AnsiString& value);
+  // Kept as configured; the wire carries no call-backs, so it changes nothing.
   bool SupportCallbacks() const { return supportCallbacks_; }
   void SetSupportCallbacks(bool value);
   // Used for the host and port when neither Address nor Host is set.
   TSimpleObjectBroker* ObjectBroker() const { return objectBroker_.Get(); }
   void SetObjectBroker(TSimpleObjectBroker* value) { objectBroker_ = value; }
 
-  bool Connected() const { return socket_ >= 0; }
+  // Open, and not broken by a failed call.
+  bool Connected() const { return channel_ && channel_->IsOpen(); }
   // Opens or closes the connection; opening raises ESocketError on failure.
   void SetConnected(bool value);
   void Open() { SetConnected(true); }
@@ -84,8 +79,11 @@ class TSocketConnection : public TComponent {
   // The application-server object of an open connection; unassigned while closed.
   Variant AppServer() const { return appServer_; }
 
-  // How long a connection attempt may wait for the server to accept.
+  // How long opening may wait for the server to accept and to hand out its object.
   int ConnectTimeoutMs = 3000;
+  // How long one call may wait for its answer; a server that takes longer counts as gone.
+  // Read when the connection opens.
+  int CallTimeoutMs = 30000;
 
   TNotifyEvent AfterConnect;
   TNotifyEvent AfterDisconnect;
@@ -105,7 +103,7 @@ class TSocketConnection : public TComponent {
   AnsiString serverName_;
   bool supportCallbacks_ = true;
   ObjectRef<TSimpleObjectBroker> objectBroker_;
-  int socket_ = -1;
+  std::shared_ptr<WireChannel> channel_;
   Variant appServer_;
 };
 

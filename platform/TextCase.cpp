@@ -181,6 +181,33 @@ int AnsiCompareText(std::string_view a, std::string_view b) {
 int AnsiCompareStr(std::string_view a, std::string_view b) {
   return WideCompareStr(AnsiToUnicode(a), AnsiToUnicode(b));
 }
+std::string AnsiCompareTextKey(std::string_view text) {
+  const WideString folded = Folded(AnsiToUnicode(text));
+  std::string key;
+  const UCollator* collator = CollatorFor(GetACP());
+  if (collator == nullptr) {
+    // Code-unit order, as Collate falls back to: each unit big-endian.
+    for (char16_t unit : folded) {
+      key += static_cast<char>(unit >> 8);
+      key += static_cast<char>(unit & 0xFF);
+    }
+    return key;
+  }
+  const auto* source = reinterpret_cast<const UChar*>(folded.data());
+  const auto length = static_cast<int32_t>(folded.size());
+  key.resize(32);
+  int32_t needed = ucol_getSortKey(collator, source, length, reinterpret_cast<uint8_t*>(key.data()),
+                                   static_cast<int32_t>(key.size()));
+  if (needed > static_cast<int32_t>(key.size())) {
+    key.resize(static_cast<std::size_t>(needed));
+    needed = ucol_getSortKey(collator, source, length, reinterpret_cast<uint8_t*>(key.data()),
+                             static_cast<int32_t>(key.size()));
+  }
+  // The key ends in a zero byte, which orders nothing.
+  key.resize(needed > 0 ? static_cast<std::size_t>(needed) - 1 : 0);
+  return key;
+}
+
 bool AnsiSameText(std::string_view a, std::string_view b) {
   return AnsiCompareText(a, b) == 0;
 }

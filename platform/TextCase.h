@@ -8,6 +8,7 @@
 //   950, Simplified for 936), ignoring case: what sorted lists and duplicate checks use;
 // - *Ordinal compare code points after case folding: what the registry, profile files and
 //   file names use to match names, as the platform does.
+#include <string>
 #include <string_view>
 
 #include "platform/Strings.h"
@@ -26,6 +27,9 @@ WideString WideLowerCase(std::u16string_view text);
 int AnsiCompareText(std::string_view a, std::string_view b);
 int AnsiCompareStr(std::string_view a, std::string_view b);
 bool AnsiSameText(std::string_view a, std::string_view b);
+// A key whose byte order (std::string's compare) is AnsiCompareText's order, equal keys for
+// texts that compare equal: a list sorted by many comparisons converts each text once.
+std::string AnsiCompareTextKey(std::string_view text);
 int WideCompareText(std::u16string_view a, std::u16string_view b);
 int WideCompareStr(std::u16string_view a, std::u16string_view b);
 bool WideSameText(std::u16string_view a, std::u16string_view b);

@@ -6,6 +6,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/SysUtils.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/UiExceptions.h"
 
@@ -146,6 +147,7 @@ void TApplication::Reset() {
   detail::SetKeyboardShiftState({});
   Screen().Reset();
   Dialogs().Reset();
+  Clipboard().Clear();
 }
 
 // ---------------------------------------------------------------- TScreen

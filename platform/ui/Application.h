@@ -82,8 +82,8 @@ class TApplication : public TComponent {
   int ModalLevel() const { return modalLevel_; }
 
   // Frees every form and component without an owner, empties the queue, and puts the
-  // settings, the driver and the dialog service back as they are at start (tests and
-  // hosts between runs).
+  // settings, the driver and the dialog service back as they are at start, and empties the
+  // clipboard (tests and hosts between runs).
   void Reset();
 
  private:

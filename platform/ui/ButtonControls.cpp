@@ -61,6 +61,44 @@ void TButtonControl::WndProc(TMessage& message) {
   inherited::WndProc(message);
 }
 
+namespace {
+
+// A sunken 13-pixel box with a tick, grey when the state is grayed.
+void PaintCheckMark(TCanvas& canvas, int left, int top, bool checked, bool grayed) {
+  TRect box = Bounds(left, top, 13, 13);
+  DrawSunkenEdge(canvas, box);
+  canvas.Brush().Color = grayed ? clBtnFace : clWindow;
+  canvas.FillRect(box);
+  if (!checked && !grayed) return;
+  canvas.Pen().Color = grayed ? clGrayText : clWindowText;
+  for (int row = 0; row < 3; ++row) {
+    canvas.MoveTo(left + 3, top + 5 + row);
+    canvas.LineTo(left + 5, top + 7 + row);
+    canvas.LineTo(left + 10, top + 2 + row);
+  }
+}
+
+// A sunken 12-pixel circle, row by row: shadowed on its upper left, lit on its lower right.
+void PaintRadioMark(TCanvas& canvas, int left, int top, bool checked) {
+  static constexpr int kFrom[12] = {4, 2, 1, 1, 0, 0, 0, 0, 1, 1, 2, 4};
+  for (int y = 0; y < 12; ++y) {
+    const int from = kFrom[y], to = 11 - from;
+    canvas.Brush().Color = clWindow;
+    canvas.FillRect(Bounds(left + from, top + y, to - from + 1, 1));
+    const int next = y < 6 ? (y + 1 < 12 ? kFrom[y + 1] : from) : kFrom[y - 1];
+    for (int x = from; x <= to; ++x) {
+      const bool edge = x == from || x == to || y == 0 || y == 11 || x < next || x > 11 - next;
+      if (edge) canvas.SetPixel(left + x, top + y, x + y < 11 ? clBtnShadow : clBtnHighlight);
+    }
+  }
+  if (checked) {
+    canvas.Brush().Color = clWindowText;
+    canvas.FillRect(Bounds(left + 4, top + 4, 4, 4));
+  }
+}
+
+}  // namespace
+
 void TButtonControl::PaintMarkAndCaption(bool radio, bool checked, bool grayed,
                                          TAlignment alignment) {
   TCanvas& canvas = Canvas();
@@ -71,14 +109,11 @@ void TButtonControl::PaintMarkAndCaption(bool radio, bool checked, bool grayed,
   constexpr int kMark = 13;
   int top = (Height() - kMark) / 2;
   int markLeft = alignment == taRightJustify ? 0 : Width() - kMark;
-  canvas.Pen().Color = clBtnShadow;
-  canvas.Brush().Color = grayed ? clBtnFace : clWindow;
-  canvas.Rectangle(Bounds(markLeft, top, kMark, kMark));
-  if (checked || grayed) {
-    canvas.Brush().Color = grayed ? clGrayText : clWindowText;
-    canvas.FillRect(Bounds(markLeft + 3, top + 3, kMark - 6, kMark - 6));
+  if (radio) {
+    PaintRadioMark(canvas, markLeft, top, checked);
+  } else {
+    PaintCheckMark(canvas, markLeft, top, checked, grayed);
   }
-  (void)radio;
   canvas.Brush().Style = bsClear;
   if (!Enabled()) canvas.Font().SetColor(clGrayText);
   TRect text = alignment == taRightJustify ? TRect{kMark + 4, 0, Width(), Height()}
@@ -165,13 +200,27 @@ void TButton::WndProc(TMessage& message) {
   inherited::WndProc(message);
 }
 
+void TButton::PaintFace(TCanvas& canvas) {
+  TRect r = ClientRect();
+  canvas.Brush().Style = bsSolid;
+  if (Default()) {
+    canvas.Brush().Color = clWindowFrame;
+    canvas.FrameRect(r);
+    r = r.Inflated(-1, -1);
+  }
+  if (pressed_) {
+    Frame3D(canvas, r, clBtnShadow, clBtnShadow, 1);
+  } else {
+    DrawRaisedEdge(canvas, r);
+  }
+  canvas.Brush().Color = clBtnFace;
+  canvas.FillRect(r);
+}
+
 void TButton::Paint() {
   TCanvas& canvas = Canvas();
   canvas.Font().Assign(Font());
-  canvas.Brush().Style = bsSolid;
-  canvas.Brush().Color = clBtnFace;
-  canvas.Pen().Color = Default() ? clWindowFrame : clBtnShadow;
-  canvas.Rectangle(ClientRect());
+  PaintFace(canvas);
   canvas.Brush().Style = bsClear;
   if (!Enabled()) canvas.Font().SetColor(clGrayText);
   TRect r = ClientRect();

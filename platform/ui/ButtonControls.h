@@ -58,6 +58,8 @@ class TButton : public TButtonControl {
 
  protected:
   void NativeClick() override { Click(); }
+  // The button's face: raised, pressed in while held, framed once more when default.
+  void PaintFace(TCanvas& canvas);
   void Paint() override;
   // True while Enter presses this button: it is focused, or it is the default button
   // and no other button is focused.

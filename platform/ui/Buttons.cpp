@@ -169,10 +169,7 @@ void TBitBtn::Click() {
 
 void TBitBtn::Paint() {
   TCanvas& canvas = Canvas();
-  canvas.Brush().Style = bsSolid;
-  canvas.Brush().Color = clBtnFace;
-  canvas.Pen().Color = Default() ? clWindowFrame : clBtnShadow;
-  canvas.Rectangle(ClientRect());
+  PaintFace(canvas);
   glyph_.Draw(canvas, ClientRect().Inflated(-2, -2), Caption(), layout_, margin_, spacing_,
               Enabled() ? (pressed_ ? bsDown : bsUp) : bsDisabled, Font());
   if (Focused()) canvas.DrawFocusRect(ClientRect().Inflated(-4, -4));
@@ -332,9 +329,12 @@ void TSpeedButton::Paint() {
     canvas.Brush().Color = clBtnFace;
     canvas.FillRect(ClientRect());
   }
-  if (!flat_ || shown == bsDown || shown == bsExclusive) {
-    canvas.Brush().Color = (shown == bsDown || shown == bsExclusive) ? clBtnShadow : clBtnHighlight;
-    canvas.FrameRect(ClientRect());
+  const bool in = shown == bsDown || shown == bsExclusive;
+  TRect edge = ClientRect();
+  if (in) {
+    Frame3D(canvas, edge, clBtnShadow, clBtnHighlight, 1);
+  } else if (!flat_) {
+    DrawRaisedEdge(canvas, edge);
   }
   int offset = (shown == bsDown || shown == bsExclusive) ? 1 : 0;
   glyph_.Draw(canvas, ClientRect().Inflated(-1, -1).Offset(offset, offset), Caption(), layout_,

@@ -60,6 +60,29 @@ char AcceleratorOf(std::string_view caption) {
   return 0;
 }
 
+void Frame3D(TCanvas& canvas, TRect& rect, TColor topLeft, TColor bottomRight, int width) {
+  for (int i = 0; i < width; ++i) {
+    canvas.Pen().Color = topLeft;
+    canvas.MoveTo(rect.Left, rect.Bottom - 1);
+    canvas.LineTo(rect.Left, rect.Top);
+    canvas.LineTo(rect.Right - 1, rect.Top);
+    canvas.Pen().Color = bottomRight;
+    canvas.LineTo(rect.Right - 1, rect.Bottom - 1);
+    canvas.LineTo(rect.Left, rect.Bottom - 1);
+    rect = rect.Inflated(-1, -1);
+  }
+}
+
+void DrawRaisedEdge(TCanvas& canvas, TRect& rect) {
+  Frame3D(canvas, rect, clBtnHighlight, cl3DDkShadow, 1);
+  Frame3D(canvas, rect, cl3DLight, clBtnShadow, 1);
+}
+
+void DrawSunkenEdge(TCanvas& canvas, TRect& rect) {
+  Frame3D(canvas, rect, clBtnShadow, clBtnHighlight, 1);
+  Frame3D(canvas, rect, cl3DDkShadow, cl3DLight, 1);
+}
+
 bool TCanvasOp::DrawsPixelAt(int x, int y) const {
   if (Kind != TCanvasOpKind::Draw || !Bitmap || !Rect.Contains({x, y})) return false;
   int sx = Source.Left + (x - Rect.Left);

@@ -150,6 +150,13 @@ class TCanvas : public TPersistent {
   TBitmap* target_ = nullptr;
 };
 
+// A bevel width pixels wide just inside rect, its top and left edges in topLeft and its
+// bottom and right edges in bottomRight; rect shrinks by it, so that bevels nest.
+void Frame3D(TCanvas& canvas, TRect& rect, TColor topLeft, TColor bottomRight, int width);
+// The two-pixel edges of the platform's 3-D controls: a raised button, a sunken field.
+void DrawRaisedEdge(TCanvas& canvas, TRect& rect);
+void DrawSunkenEdge(TCanvas& canvas, TRect& rect);
+
 // Removes accelerator marks: "&x" becomes "x" (underline = its byte index), "&&" becomes "&".
 AnsiString StripAccelerator(std::string_view text, int* underline = nullptr);
 // The accelerator character of a caption ("&Save" -> 'S'), or 0.

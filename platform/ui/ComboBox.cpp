@@ -300,10 +300,19 @@ void TComboBox::Paint() {
   canvas.Brush().Style = bsSolid;
   canvas.Brush().Color = Color();
   canvas.FillRect(ClientRect());
-  canvas.Brush().Color = clBtnShadow;
-  canvas.FrameRect(ClientRect());
+  TRect inside = ClientRect();
+  DrawSunkenEdge(canvas, inside);
+  // The drop-down button, with its arrow.
+  TRect button{inside.Right - 16, inside.Top, inside.Right, inside.Bottom};
+  DrawRaisedEdge(canvas, button);
   canvas.Brush().Color = clBtnFace;
-  canvas.FillRect(TRect{Width() - 18, 1, Width() - 1, Height() - 1});
+  canvas.FillRect(button);
+  const int x = button.Left + button.Width() / 2, y = button.Top + button.Height() / 2 - 1;
+  canvas.Pen().Color = Enabled() ? clBtnText : clGrayText;
+  for (int i = 0; i < 4; ++i) {
+    canvas.MoveTo(x - 3 + i, y + i);
+    canvas.LineTo(x + 4 - i, y + i);
+  }
   canvas.Brush().Style = bsClear;
   TRect r{2, 0, Width() - 20, Height()};
   canvas.DrawText(GetText(), r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);

@@ -256,16 +256,24 @@ void TCustomEdit::NativeChar(char ch) {
   UserReplace(selStart_, selLength_, ApplyCharCase(typed));
 }
 
-void TCustomEdit::Paint() {
-  TCanvas& canvas = Canvas();
-  canvas.Font().Assign(Font());
+void TCustomEdit::PaintField(TCanvas& canvas) {
   canvas.Brush().Style = bsSolid;
   canvas.Brush().Color = Color();
   canvas.FillRect(ClientRect());
-  if (borderStyle_ == bsSingle) {
-    canvas.Brush().Color = clBtnShadow;
-    canvas.FrameRect(ClientRect());
+  if (borderStyle_ != bsSingle) return;
+  TRect edge = ClientRect();
+  if (Ctl3D()) {
+    DrawSunkenEdge(canvas, edge);
+  } else {
+    canvas.Brush().Color = clWindowFrame;
+    canvas.FrameRect(edge);
   }
+}
+
+void TCustomEdit::Paint() {
+  TCanvas& canvas = Canvas();
+  canvas.Font().Assign(Font());
+  PaintField(canvas);
   AnsiString shown = StoredText();
   if (passwordChar_ != 0) shown.assign(shown.size(), passwordChar_);
   canvas.Brush().Style = bsClear;
@@ -469,11 +477,7 @@ void TCustomMemo::NativeKeyDown(Word key, TShiftState shift) {
 void TCustomMemo::Paint() {
   TCanvas& canvas = Canvas();
   canvas.Font().Assign(Font());
-  canvas.Brush().Style = bsSolid;
-  canvas.Brush().Color = Color();
-  canvas.FillRect(ClientRect());
-  canvas.Brush().Color = clBtnShadow;
-  canvas.FrameRect(ClientRect());
+  PaintField(canvas);
   canvas.Brush().Style = bsClear;
   TRect r = ClientRect().Inflated(-2, -2);
   unsigned flags = DT_NOPREFIX;

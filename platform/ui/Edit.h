@@ -54,6 +54,8 @@ class TCustomEdit : public TWinControl {
   TNotifyEvent OnChange;
 
  protected:
+  // The field's background and, with a single border, its sunken (or, without 3-D, flat) edge.
+  void PaintField(TCanvas& canvas);
   // Each change of the text: raises OnChange.
   virtual void Change();
   void WndProc(TMessage& message) override;

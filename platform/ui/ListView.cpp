@@ -618,6 +618,8 @@ void TListView::Paint() {
     }
     if (focused_.Get() == &item && Focused()) canvas.DrawFocusRect(r);
   }
+  TRect edge = ClientRect();
+  DrawSunkenEdge(canvas, edge);
 }
 
 }  // namespace krp

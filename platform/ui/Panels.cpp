@@ -72,16 +72,7 @@ void TCustomPanel::Paint() {
     if (cut == bvNone) return;
     TColor topLeft = cut == bvLowered ? clBtnShadow : clBtnHighlight;
     TColor bottomRight = cut == bvLowered ? clBtnHighlight : clBtnShadow;
-    for (int i = 0; i < bevelWidth_; ++i) {
-      canvas.Pen().Color = topLeft;
-      canvas.MoveTo(r.Left, r.Bottom - 1);
-      canvas.LineTo(r.Left, r.Top);
-      canvas.LineTo(r.Right - 1, r.Top);
-      canvas.Pen().Color = bottomRight;
-      canvas.LineTo(r.Right - 1, r.Bottom - 1);
-      canvas.LineTo(r.Left, r.Bottom - 1);
-      r = r.Inflated(-1, -1);
-    }
+    Frame3D(canvas, r, topLeft, bottomRight, bevelWidth_);
   };
   if (borderStyle_ == bsSingle) {
     canvas.Brush().Color = clWindowFrame;
@@ -162,8 +153,11 @@ void TCustomGroupBox::Paint() {
   canvas.Brush().Color = Color();
   canvas.FillRect(ClientRect());
   int h = canvas.TextHeight();
+  // An etched frame: a shadow line with a highlight line beside it.
+  canvas.Brush().Color = clBtnHighlight;
+  canvas.FrameRect(TRect{1, h / 2 + 1, Width(), Height()});
   canvas.Brush().Color = clBtnShadow;
-  canvas.FrameRect(TRect{0, h / 2, Width(), Height()});
+  canvas.FrameRect(TRect{0, h / 2, Width() - 1, Height() - 1});
   if (!Caption().empty()) {
     canvas.Brush().Color = Color();
     if (!Enabled()) canvas.Font().SetColor(clGrayText);

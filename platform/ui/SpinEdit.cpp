@@ -38,9 +38,19 @@ void TSpinButton::Paint() {
   canvas.Brush().Style = bsSolid;
   canvas.Brush().Color = clBtnFace;
   canvas.FillRect(ClientRect());
-  canvas.Brush().Color = clBtnShadow;
-  canvas.FrameRect(TRect{0, 0, Width(), Height() / 2});
-  canvas.FrameRect(TRect{0, Height() / 2, Width(), Height()});
+  const int middle = Height() / 2;
+  for (int half = 0; half < 2; ++half) {
+    TRect r = half == 0 ? TRect{0, 0, Width(), middle} : TRect{0, middle, Width(), Height()};
+    DrawRaisedEdge(canvas, r);
+    // The arrow: up on the upper half, down on the lower.
+    const int x = r.Left + r.Width() / 2, y = r.Top + r.Height() / 2 + (half == 0 ? -1 : 1);
+    canvas.Pen().Color = Enabled() ? clBtnText : clGrayText;
+    for (int i = 0; i < 3; ++i) {
+      const int row = half == 0 ? y + i : y - i;
+      canvas.MoveTo(x - 2 + i, row);
+      canvas.LineTo(x + 3 - i, row);
+    }
+  }
 }
 
 KRP_DEFINE_COMPONENT(TSpinEdit, [](auto& p) {

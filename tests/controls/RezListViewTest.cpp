@@ -1,6 +1,7 @@
 // The selection panel's value list: rows kept even, columns added and sized by the "W" rule,
 // duplicate captions removed, the compare rule and its tie-breaks, the focus-first click,
-// and the incremental bookkeeping checked against the plain rules on random work.
+// and the incremental bookkeeping (rows added one at a time or a lookup's rows at once)
+// checked against the plain rules on random work.
 #include <algorithm>
 #include <random>
 #include <stdexcept>
@@ -321,12 +322,22 @@ TEST_F(RezListViewTest, RandomWorkGivesTheResultsOfThePlainRules) {
     for (int step = 0; step < 1000; ++step) {
       std::size_t op = pick(100);
       std::string what;
-      if (op < 70) {
+      if (op < 60) {
         Row values(1 + pick(4));
         for (AnsiString& v : values) v = pool[pick(pool.size())];
         what = "add";
         plain.Add(values);
         ASSERT_TRUE(list->AddItem(values));
+      } else if (op < 70) {
+        // A lookup's rows at once: the same as each added in turn.
+        std::vector<Row> batch(1 + pick(8));
+        for (Row& values : batch) {
+          values.resize(1 + pick(4));
+          for (AnsiString& v : values) v = pool[pick(pool.size())];
+          plain.Add(values);
+        }
+        what = "add rows";
+        ASSERT_TRUE(list->AddItems(batch));
       } else if (op < 74) {
         auto mode = static_cast<TCheckDuplicate>(pick(3));
         what = "mode";
@@ -380,6 +391,46 @@ TEST_F(RezListViewTest, RandomWorkGivesTheResultsOfThePlainRules) {
       ASSERT_EQ(WidthsOf(*list), plain.widths)
           << "seed " << seed << " step " << step << " " << what;
     }
+  }
+}
+
+TEST_F(RezListViewTest, ALookupOfThousandsOfRowsEndsAsRowsAddedOneAtATimeWould) {
+  // Codes that come again in another letter case, in random order, into a list that holds
+  // rows already; sorted by the caption and by a sub-item, with either duplicate rule.
+  std::mt19937 random(11);
+  auto rowsOf = [&random](int count) {
+    std::vector<Row> rows;
+    for (int i = 0; i < count; ++i) {
+      const int code = static_cast<int>(random() % 3000);
+      AnsiString caption(random() % 2 == 0 ? "a" : "A");
+      caption += std::to_string(code);
+      rows.push_back({caption, std::to_string(random() % 7)});
+    }
+    return rows;
+  };
+  const std::vector<Row> held = rowsOf(300);
+  // Over 4,096 rows in all, so the places span more than one summary word.
+  const std::vector<Row> chosen = rowsOf(4000);
+  struct Case {
+    int sortColumn;
+    bool ascending;
+    TCheckDuplicate mode;
+  } cases[] = {{0, true, cd_CaseInsensitive}, {1, false, cd_CheckCase}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sortColumn);
+    auto& single = Add<TRezListView>();
+    for (TRezListView* target : {list, &single}) {
+      target->Clear();
+      target->SetSortColumn(c.sortColumn);
+      target->SetSortAscending(c.ascending);
+      target->SetSorted(true);
+      target->SetCheckDuplicate(c.mode);
+      for (const Row& row : held) target->AddItem(row);
+    }
+    ASSERT_TRUE(list->AddItems(chosen));
+    for (const Row& row : chosen) single.AddItem(row);
+    EXPECT_EQ(RowsOf(*list), RowsOf(single));
+    EXPECT_EQ(WidthsOf(*list), WidthsOf(single));
   }
 }
 

@@ -20,6 +20,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Registry.h"
 #include "platform/SystemInfo.h"
+#include "platform/ui/ListView.h"
 #include "tests/platform/TempFolder.h"
 #include "tests/platform_ui/UiTestSupport.h"
 
@@ -57,6 +58,22 @@ class ScriptedObject : public DispatchObject {
 inline std::shared_ptr<ScriptedObject> Scripted(std::string className = "Scripted") {
   return std::make_shared<ScriptedObject>(std::move(className));
 }
+
+// The generic option form as a report form starts it, with no level above it: named for the
+// report's subsystem, reaching the report server in-process and asking for the lookup
+// window and the quick-pick. The generic services are tested on it, with controls a test
+// adds of its own.
+struct TGeneForm : TfrmBaseGene {
+  TGeneForm() { SetName("frmKRPQ07"); }
+  void SetupFields() override {
+    TfrmBaseGene::SetupFields();
+    ServerObjectFlags = 4;
+  }
+  void SetupConnection(TSocketConnection& connection) override {
+    TfrmBaseGene::SetupConnection(connection);
+    connection.SetServerName(partners::kReportServerProgId);
+  }
+};
 
 // The host parameter array.
 inline Variant LoginParams(const char* database = "SDTest") {
@@ -108,6 +125,19 @@ class FormsTest : public UiTest {
   }
 
   static std::string Utf8(const AnsiString& bytes) { return AnsiToUtf8(bytes); }
+
+  // The rows of a list view (a selection panel's list too), each its caption and
+  // sub-items joined by "|", as UTF-8.
+  static std::vector<std::string> ListRows(const TListView& list) {
+    std::vector<std::string> rows;
+    const TListItems& items = list.Items();
+    for (int i = 0; i < items.Count(); ++i) {
+      std::string row = AnsiToUtf8(items[i].Caption());
+      for (const AnsiString& cell : items[i].SubItems().ToVector()) row += "|" + AnsiToUtf8(cell);
+      rows.push_back(row);
+    }
+    return rows;
+  }
 
   std::unique_ptr<partners::PartnerStore> store;
   TempFolder temp;

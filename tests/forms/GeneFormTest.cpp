@@ -117,24 +117,40 @@ TEST_F(GeneFormTest, TheFrameHasItsComponentsWithTheirSettings) {
   EXPECT_EQ(report.USERLV01->Height(), 421);
 }
 
-TEST_F(GeneFormTest, TheButtonColumnStacksItsButtonsInTabOrder) {
-  TfrmBaseGene* report = &NewForm();
-  for (TfrmBaseGene* form : {&NewForm<TfrmBaseGene>(), report}) {
-    const TRect column = form->Panel1->ClientRect();
-    // Only one of the two condition-set buttons is ever visible: they share a place.
-    EXPECT_EQ(form->USERBTN01->BoundsRect(), form->USERBTN02->BoundsRect());
-    const TBitBtn* stack[] = {form->USERBTN02, form->btnCancel, form->btnOk};
-    for (const TBitBtn* button : stack) {
-      const TRect place = button->BoundsRect();
-      EXPECT_TRUE(place.Left >= column.Left && place.Right <= column.Right &&
-                  place.Top >= column.Top && place.Bottom <= column.Bottom)
-          << button->Name().c_str();
-      EXPECT_GT(place.Width(), 0);
-      EXPECT_GT(place.Height(), 0);
-    }
-    for (std::size_t i = 1; i < std::size(stack); ++i) {
-      EXPECT_LT(stack[i - 1]->TabOrder(), stack[i]->TabOrder());
-      EXPECT_GE(stack[i]->Top(), stack[i - 1]->BoundsRect().Bottom) << stack[i]->Name().c_str();
+TEST_F(GeneFormTest, TheButtonColumnHoldsItsButtonsSideBySideInsideIt) {
+  auto inside = [](const TfrmBaseGene& form, const TControl& button) {
+    const TRect column = form.Panel1->ClientRect();
+    const TRect place = button.BoundsRect();
+    EXPECT_TRUE(place.Left >= column.Left && place.Right <= column.Right &&
+                place.Top >= column.Top && place.Bottom <= column.Bottom)
+        << button.Name().c_str();
+    EXPECT_GT(place.Width(), 0);
+    EXPECT_GT(place.Height(), 0);
+  };
+  // The frame alone stacks them in tab order. Only one of the two condition-set buttons is
+  // ever visible: they share a place.
+  auto& frame = NewForm<TfrmBaseGene>();
+  EXPECT_EQ(frame.USERBTN01->BoundsRect(), frame.USERBTN02->BoundsRect());
+  const TBitBtn* stack[] = {frame.USERBTN02, frame.btnCancel, frame.btnOk};
+  for (std::size_t i = 0; i < std::size(stack); ++i) {
+    inside(frame, *stack[i]);
+    if (i == 0) continue;
+    EXPECT_LT(stack[i - 1]->TabOrder(), stack[i]->TabOrder());
+    EXPECT_GE(stack[i]->Top(), stack[i - 1]->BoundsRect().Bottom) << stack[i]->Name().c_str();
+  }
+
+  // A report form puts OK, Cancel and the schedule's button first, in their places, and the
+  // condition-set buttons below them.
+  auto& report = NewForm();
+  EXPECT_EQ(report.btnOk->BoundsRect(), Bounds(10, 5, 72, 26));
+  EXPECT_EQ(report.btnCancel->BoundsRect(), Bounds(10, 45, 72, 26));
+  EXPECT_EQ(report.btnPeriod->BoundsRect(), Bounds(10, 85, 72, 26));
+  EXPECT_EQ(report.USERBTN01->BoundsRect(), report.USERBTN02->BoundsRect());
+  const TControl* column[] = {report.btnOk, report.btnCancel, report.btnPeriod, report.USERBTN01};
+  for (std::size_t i = 0; i < std::size(column); ++i) {
+    inside(report, *column[i]);
+    if (i > 0) {
+      EXPECT_GE(column[i]->Top(), column[i - 1]->BoundsRect().Bottom);
     }
   }
 }
@@ -195,7 +211,7 @@ TEST_F(GeneFormTest, TheSystemPageIsLaidOutOnItsFirstShowingOnly) {
 }
 
 TEST_F(GeneFormTest, ShowingSetsTheCaptionConvertsTheTextsAndFocusesTheFirstField) {
-  auto& form = NewForm();
+  auto& form = NewForm<TGeneForm>();
   ASSERT_TRUE(form.InitParams(LoginParams()));
   auto& panel = Create<TSelectPanel>(&form);
   panel.SetName("sp01");
@@ -295,7 +311,7 @@ TEST_F(GeneFormTest, TheUserSetButtonsAreHiddenUntilTheParametersAreTaken) {
 }
 
 TEST_F(GeneFormTest, LeavingAPageRunsTheFieldsExitCheckQuietly) {
-  auto& form = NewForm();
+  auto& form = NewForm<TGeneForm>();
   auto& edit = Create<TEdit>(&form);
   edit.SetParent(form.tsOption1);
   bool quietDuringCheck = false;
@@ -365,9 +381,9 @@ TEST_F(GeneFormTest, FormMessagesReachTheHooksAndTheFocusIsFollowed) {
 }
 
 TEST_F(GeneFormTest, ClosingFreesTheFormAndReleasesWhatItHolds) {
-  auto& form = NewForm();
+  auto& form = NewForm<TGeneForm>();
   ASSERT_TRUE(form.InitParams(LoginParams()));
-  ObjectRef<TfrmKRPQ07> alive(&form);
+  ObjectRef<TGeneForm> alive(&form);
   std::vector<bool> heldAtDestroy;
   form.OnDestroy = [&, previous = form.OnDestroy](TObject* sender) {
     previous(sender);
@@ -382,7 +398,7 @@ TEST_F(GeneFormTest, ClosingFreesTheFormAndReleasesWhatItHolds) {
 }
 
 TEST_F(GeneFormTest, HostPackagesDecideBetweenShowingAndSubmitting) {
-  struct SubmitForm : TfrmKRPQ07 {
+  struct SubmitForm : TGeneForm {
     int Submissions = 0;
     void btnOkClick(TObject*) override { ++Submissions; }
   };
@@ -441,7 +457,7 @@ TEST_F(GeneFormTest, HostPackagesDecideBetweenShowingAndSubmitting) {
 
 TEST_F(GeneFormTest, AFailingCaptureStartIsReportedOnceAndTheFormIsUsable) {
   TKvForm::SetCaptureStart([](TCustomForm&) { throw Exception("no capture tool"); });
-  auto& form = NewForm();
+  auto& form = NewForm<TGeneForm>();
   TKvForm::SetCaptureStart(nullptr);
   ASSERT_EQ(Dialogs().Log().size(), 1u);
   EXPECT_EQ(Dialogs().Log()[0].Kind, TDialogKind::MessageBox);
@@ -455,7 +471,7 @@ TEST_F(GeneFormTest, TheTextsAreConvertedOnce) {
   auto converter = Scripted("Converter");
   converter->On("BIG5toGB", [](std::span<Variant> args) { return Variant(args[0]); })
       .On("Big5ToGB", [](std::span<Variant> args) { return Variant(args[0]); });
-  auto& form = NewForm();
+  auto& form = NewForm<TGeneForm>();
   form.SetConvertObject(Variant(converter));
   form.KvConverter->UIConvertMode = kConvertBig5ToGB;
   form.ConvertFormTexts();

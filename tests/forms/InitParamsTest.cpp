@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "tests/forms/FormsTestSupport.h"
+#include "tests/platform/FakeWireServer.h"
 
 namespace krp::testing {
 namespace {
@@ -36,7 +37,7 @@ using InitParamsTest = FormsTest;
 
 TEST_F(InitParamsTest, TheFormTakesItsParametersOnceAndReachesTheReportServerInProcess) {
   ClientConfiguration("ComputerName=127.0.0.1\r\n");
-  TfrmKRPQ07& form = NewForm();
+  auto& form = NewForm<TGeneForm>();
   ASSERT_TRUE(form.InitParams(Variant::ArrayOf({"KV", "SDTest", "SDTest", 0, 99})));
   EXPECT_EQ(form.UserID, "KV");
   EXPECT_EQ(form.CompanyID, "SDTest");
@@ -88,8 +89,8 @@ TEST_F(InitParamsTest, FailedChecksStopTheConnectionShowTheirMessagesAndCloseThe
   };
   for (const Case& c : cases) {
     Dialogs().ClearLog();
-    TfrmKRPQ07& form = NewForm();
-    ObjectRef<TfrmKRPQ07> alive(&form);
+    auto& form = NewForm<TGeneForm>();
+    ObjectRef<TGeneForm> alive(&form);
     EXPECT_FALSE(form.InitParams(c.Params)) << c.Name;
     std::string expected;
     for (const std::string& code : c.Codes) expected += code;
@@ -107,7 +108,7 @@ TEST_F(InitParamsTest, ADatabaseVersionThatSortsAtOrAfterTheRequiredOnePasses) {
   // Field by field, numbers as numbers: 7.10 is after 7.2.
   for (const char* version : {"ZQDB7.2.0000", "ZQDB7.3.0000", "ZQDB8", "ZQDB7.10.0000"}) {
     store->Execute("UPDATE databases SET version = ? WHERE database_id = 'SDOLD'", {version});
-    TfrmKRPQ07& form = NewForm();
+    auto& form = NewForm<TGeneForm>();
     EXPECT_TRUE(form.InitParams(LoginParams("SDOLD"))) << version;
     EXPECT_EQ(form.DBVersion, version);
     EXPECT_EQ(form.MessageCodes, "") << version;
@@ -153,8 +154,8 @@ TEST_F(InitParamsTest, WithoutAnyConfigurationThereIsNoServerToReach) {
 TEST_F(InitParamsTest, ARemoteServerIsReachedOverTcpAndItsAbsenceShowsE000006) {
   LocalPort refusing(false);
   ClientConfiguration("ComputerName=127.0.0.2\r\nServerPort=" + refusing.Port() + "\r\n");
-  TfrmKRPQ07& form = NewForm();
-  ObjectRef<TfrmKRPQ07> alive(&form);
+  auto& form = NewForm<TGeneForm>();
+  ObjectRef<TGeneForm> alive(&form);
   EXPECT_FALSE(form.InitParams(LoginParams()));
   EXPECT_EQ(form.MainMidas->Address(), "127.0.0.2");
   EXPECT_FALSE(form.LocalServer);
@@ -164,21 +165,26 @@ TEST_F(InitParamsTest, ARemoteServerIsReachedOverTcpAndItsAbsenceShowsE000006) {
   Application().ProcessMessages();
   EXPECT_FALSE(alive);
 
-  // With something listening the connection is made; the server's calls await their protocol.
+  // With a server there the connection is made, and the form's calls travel to it.
   Dialogs().ClearLog();
-  LocalPort listening(true);
-  ClientConfiguration("ComputerName=127.0.0.2\r\nServerPort=" + listening.Port() + "\r\n");
-  TfrmKRPQ07& connected = NewForm();
+  testing::FakeWireServer server(testing::FakeWireServer::Opening([](const wire::CallMessage&) {
+    return testing::FakeWireServer::Send(wire::ReplyMessage{Variant(2), {}});
+  }));
+  ClientConfiguration("ComputerName=127.0.0.2\r\nServerPort=" + std::to_string(server.Port()) +
+                      "\r\n");
+  auto& connected = NewForm<TGeneForm>();
   EXPECT_TRUE(connected.InitParams(LoginParams()));
   EXPECT_TRUE(connected.MainMidas->Connected());
-  EXPECT_TRUE(connected.AppServer.IsDispatch());
-  EXPECT_THROW(connected.AppServer.Call("SQLType"), EAppServerUnavailable);
+  EXPECT_FALSE(connected.LocalServer);
+  EXPECT_EQ(connected.AppServer.Call("SQLType"), Variant(2));
+  EXPECT_EQ(std::get<wire::OpenMessage>(server.Received()[0]).ObjectName,
+            "ZeredaVididuzS.dmZeredaVididuz");
   EXPECT_TRUE(Dialogs().Log().empty());
 }
 
 TEST_F(InitParamsTest, AnExceptionIsRecordedAndTheFormStaysWithoutAskingToClose) {
-  TfrmKRPQ07& form = NewForm();
-  ObjectRef<TfrmKRPQ07> alive(&form);
+  auto& form = NewForm<TGeneForm>();
+  ObjectRef<TGeneForm> alive(&form);
   EXPECT_FALSE(form.InitParams(Variant("not an array")));
   EXPECT_EQ(form.MessageCodes, "E;-1; ");
   EXPECT_FALSE(form.MessageTexts.empty());

@@ -10,13 +10,13 @@ class ServiceObjectsTest : public FormsTest {
  protected:
   void SetUp() override {
     FormsTest::SetUp();
-    form = &Create<TfrmKRPQ07>(nullptr);
+    form = &Create<TGeneForm>(nullptr);
     form->SysInfoCache = std::make_unique<TStringList>();
     manager = Scripted("Manager");
     form->Manager = Variant(manager);
   }
   std::shared_ptr<ScriptedObject> manager;
-  TfrmKRPQ07* form = nullptr;
+  TGeneForm* form = nullptr;
 };
 
 TEST_F(ServiceObjectsTest, WithoutAManagerEveryServiceAnswersEmpty) {
@@ -37,7 +37,7 @@ TEST_F(ServiceObjectsTest, WithoutAManagerEveryServiceAnswersEmpty) {
   EXPECT_EQ(form->Caption(), "[]");
 
   // Taking the parameters needs the manager: the failure is recorded, nothing is shown.
-  auto& other = Create<TfrmKRPQ07>(nullptr);
+  auto& other = Create<TGeneForm>(nullptr);
   EXPECT_FALSE(other.InitParams(LoginParams()));
   EXPECT_EQ(other.MessageCodes, "E;-1; ");
   EXPECT_TRUE(Dialogs().Log().empty());

@@ -22,9 +22,9 @@ TEST(HostOptions, NothingGivenKeepsEveryDefault) {
 }
 
 TEST(HostOptions, EveryOptionInAnyOrder) {
-  HostOptions options = ParseHostOptions({"--trace", "run.txt", "--module", "/opt/krp/KRPQ07C.so",
-                                          "--registry", "vantor.reg", "--data", "partners.sqlite",
-                                          "--acp", "936", "--now", "2026-05-04 10:20:30"});
+  HostOptions options = ParseHostOptions(
+      {"--trace", "run.txt", "--module", "/opt/krp/KRPQ07C.so", "--registry", "vantor.reg",
+       "--data", "partners.sqlite", "--acp", "936", "--now", "2026-05-04 10:20:30", "--dry-run"});
   EXPECT_EQ(options.Module, "/opt/krp/KRPQ07C.so");
   EXPECT_EQ(options.Registry, "vantor.reg");
   EXPECT_EQ(options.Data, "partners.sqlite");
@@ -32,7 +32,9 @@ TEST(HostOptions, EveryOptionInAnyOrder) {
   ASSERT_TRUE(options.Now.has_value());
   EXPECT_EQ(DecodeDateTime(*options.Now), (DateParts{2026, 5, 4, 10, 20, 30, 0}));
   EXPECT_TRUE(options.Trace);
+  EXPECT_TRUE(options.DryRun);
   EXPECT_EQ(options.Script, "run.txt");
+  EXPECT_FALSE(ParseHostOptions({}).DryRun);
 
   EXPECT_EQ(ParseHostOptions({"-"}).Script, "-");
   EXPECT_TRUE(ParseHostOptions({"--help"}).Help);

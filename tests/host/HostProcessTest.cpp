@@ -11,7 +11,8 @@ using testing::Outcome;
 const std::string kFake = KRP_FAKE_MODULE;
 const std::string kRequestCall =
     R"({"event":"call","object":"report server","name":"Request","args":[{"lo":0,"items":[)"
-    R"({"lo":1,"items":["FAKE07",9,0,"KV","U01","SDTest","","",""]},)"
+    R"({"lo":1,"items":["FAKE07",9,0,"KV","U01","SDTest",{"date":"2026-01-02 00:00:00.000"},)"
+    R"("FAKE07S.Class1","R"]},)"
     R"({"lo":1,"items":[]},{"lo":1,"items":[]}]}],"reply":"00000001"})";
 
 class HostProcessTest : public testing::ProcessTest {
@@ -155,6 +156,8 @@ TEST_F(HostProcessTest, WhatTheRunNeedsIsCheckedBeforeTheScriptWithExit2) {
   std::string platformLibrary =
       (fs::path(KRP_HOST_EXE).parent_path() / "libkrp_platform.so").string();
   std::string missing = (dir_ / "missing").string();
+  // Its skipped line is a warning of a run that never starts: not written either.
+  std::string broken = WriteFile("broken.reg", "REGEDIT4\r\nnot a registry line\r\n");
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -163,6 +166,7 @@ TEST_F(HostProcessTest, WhatTheRunNeedsIsCheckedBeforeTheScriptWithExit2) {
       {{"--bogus"}, "krpq07-host: unknown option --bogus\nusage: krpq07-host"},
       {{"--acp", "12345", "--module", kFake}, "code page 12345 is not known"},
       {{"--module", missing + ".so"}, "cannot load the module " + missing + ".so"},
+      {{"--registry", broken, "--module", missing + ".so"}, "cannot load the module"},
       {{"--module", platformLibrary}, "does not export GetController"},
       {{"--module", kFake, missing + ".txt"}, "cannot read the script " + missing + ".txt"},
       {{"--module", kFake, dir_.string()}, "cannot read the script " + dir_.string()},

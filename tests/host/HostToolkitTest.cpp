@@ -12,6 +12,7 @@
 #include "platform/VariantJson.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ButtonControls.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Edit.h"
@@ -512,6 +513,54 @@ TEST_F(HostToolkitTest, ClicksPicksAndPagesActAsAUserOrSayWhyNot) {
             }));
   EXPECT_EQ(log, (std::vector<std::string>{"click", "select 2", "page 1"}));
   EXPECT_EQ(rows.Selected(), &rows.Items()[1]);
+}
+
+TEST_F(HostToolkitTest, DoubleClicksAndPastesActAsAUserOrSayWhyNot) {
+  auto& form = MakeForm("frmTest");
+  form.SetKeyPreview(true);
+  std::vector<std::string> log;
+  auto& rows = Add<TListView>(form, "lvRows", 8);
+  rows.SetViewStyle(vsReport);
+  rows.SetBounds(8, 8, 200, 80);
+  rows.Columns().Add().SetWidth(100);
+  for (const char* caption : {"r0", "r1"}) rows.Items().Add().SetCaption(caption);
+  rows.OnDblClick = [&](TObject*) {
+    log.push_back("dblclick " + (rows.ItemFocused() ? rows.ItemFocused()->Caption() : "-"));
+  };
+  auto& first = Add<TEdit>(form, "edFirst", 100);
+  Add<TEdit>(form, "edSecond", 130);
+  form.OnKeyDown = [&](TObject*, Word& key, TShiftState shift) {
+    if (key == 'V' && shift == TShiftState{ssCtrl})
+      log.push_back("Ctrl+V in " + form.ActiveControl()->Name() + ": " + Clipboard().AsText());
+  };
+  form.Show();
+  UseForm(form);
+  EXPECT_EQ(Run("dblclick lvRows 1\n"
+                "dblclick edFirst 0\n"
+                "dblclick lvRows 2\n"
+                "dblclick\n"
+                "paste edFirst \"A1\\r\\nA2\"\n"
+                "paste edSecond 許\n"
+                "paste edFirst\n"),
+            (std::vector<std::string>{
+                Error(2, "\"edFirst\" is a TEdit: only a list view has rows to double-click"),
+                Error(3, "\"lvRows\" has no row 2: it has 2 (0 to 1)"),
+                Error(4, "usage: dblclick CONTROL [ROW]"),
+                Error(7, "usage: paste CONTROL TEXT (quote a text with blanks or line breaks)"),
+            }));
+  EXPECT_EQ(log, (std::vector<std::string>{"dblclick r1", "Ctrl+V in edFirst: A1\r\nA2",
+                                           "Ctrl+V in edSecond: " + Big5("許")}));
+
+  // A handler that keeps the focus elsewhere: nothing goes on the clipboard.
+  first.OnExit = [&](TObject*) { first.SetFocus(); };
+  first.SetFocus();
+  log.clear();
+  EXPECT_EQ(
+      Run("paste edSecond B\n"),
+      (std::vector<std::string>{Error(
+          1, "nothing pasted: the focus did not move to \"edSecond\", it is on \"edFirst\"")}));
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(Clipboard().AsText(), Big5("許"));
 }
 
 }  // namespace

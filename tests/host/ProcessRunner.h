@@ -45,9 +45,10 @@ class ProcessTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  // Runs program with these words after its name and this standard input.
+  // Runs program with these words after its name and this standard input, in the
+  // current folder or the one given.
   Outcome RunProgram(const std::string& program, const std::vector<std::string>& args,
-                     const std::string& input = "") {
+                     const std::string& input = "", const std::filesystem::path& folder = {}) {
     std::string in = WriteFile("stdin.txt", input);
     std::string out = (dir_ / "stdout.txt").string(), err = (dir_ / "stderr.txt").string();
     posix_spawn_file_actions_t actions;
@@ -55,6 +56,7 @@ class ProcessTest : public ::testing::Test {
     posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     std::vector<std::string> words{program};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;

@@ -35,9 +35,10 @@ const StyleCase kStyleCases[] = {
     {dt_MMDDYYYY, ".", 1999, 11, 30, "11.30.1999", "11.1999"},
     {dt_DDMMYYYY, "/", 2004, 1, 2, "02/01/2004", "01/2004"},
     {dt_DDMMYYYY, "-", 2026, 3, 11, "11-03-2026", "03-2026"},
-    {dt_YYMMDD, "/", 2004, 1, 2, "93/01/02", "93/01"},
-    {dt_YYMMDD, "/", 1912, 1, 1, "01/01/01", "01/01"},
-    {dt_YYMMDD, "/", 2010, 12, 31, "99/12/31", "99/12"},
+    // Style 4 writes three digits, as its year mask holds them.
+    {dt_YYMMDD, "/", 2004, 1, 2, "093/01/02", "093/01"},
+    {dt_YYMMDD, "/", 1912, 1, 1, "001/01/01", "001/01"},
+    {dt_YYMMDD, "/", 2010, 12, 31, "099/12/31", "099/12"},
     {dt_YYMMDD, "/", 2011, 3, 5, "100/03/05", "100/03"},
     {dt_YYMMDD, ".", 2026, 12, 11, "115.12.11", "115.12"},
     {dt_YYYMMDD, "/", 2004, 1, 2, "093/01/02", "093/01"},
@@ -77,7 +78,7 @@ TEST(DateStyles, FormatWithoutDateOrStyle) {
   // lead byte that swallows the next digit.
   const AnsiString nian = Big5("年");
   EXPECT_EQ(FormatDateText(dt_YYYYMMDD, Big5("年月"), date), "2004" + nian + "01" + nian + "02");
-  EXPECT_EQ(FormatYearMonthText(dt_YYMMDD, nian, date), "93" + nian + "01");
+  EXPECT_EQ(FormatYearMonthText(dt_YYMMDD, nian, date), "093" + nian + "01");
   EXPECT_EQ(ParseDateText(FormatDateText(dt_YYYYMMDD, nian, date), dt_YYYYMMDD, nian), date);
   // The time of day plays no part.
   EXPECT_EQ(FormatDateText(dt_YYYYMMDD, "/", date + 0.75), "2004/01/02");
@@ -107,7 +108,7 @@ TEST(DateStyles, MasksAndBlanks) {
       {dt_YYYYMMDD, "/", "9999/99/99;1; ", "9999/99;1; ", "    /  /  ", "    /  "},
       {dt_MMDDYYYY, "/", "99/99/9999;1; ", "99/9999;1; ", "  /  /    ", "  /    "},
       {dt_DDMMYYYY, "-", "99-99-9999;1; ", "99-9999;1; ", "  -  -    ", "  -    "},
-      {dt_YYMMDD, "/", "99/99/99;1; ", "99/99;1; ", "  /  /  ", "  /  "},
+      {dt_YYMMDD, "/", "999/99/99;1; ", "999/99;1; ", "   /  /  ", "   /  "},
       {dt_YYYMMDD, ".", "999.99.99;1; ", "999.99;1; ", "   .  .  ", "   .  "},
       {dt_NoneCare, "/", "/99/99;1; ", "/99;1; ", "/  /  ", "/  "},
       {9, "/", "/99/99;1; ", "/99;1; ", "/  /  ", "/  "},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/CodePage.h"
+#include "platform/ConfigWarnings.h"
 #include "platform/FileSystem.h"
 #include "platform/Registry.h"
 #include "platform/SystemInfo.h"
@@ -436,6 +437,74 @@ TEST_F(VantorIniTest, TheDefaultInstallationLeavesEveryDefault) {
   EXPECT_EQ(client.UIConvertMode, 0);
   TVantorIniS server;
   EXPECT_EQ(server.ServerPath, folder + "/");
+}
+
+TEST_F(VantorIniTest, AConfigurationThatCannotWorkTellsWhy) {
+  std::vector<std::string> told;
+  ScopedConfigWarningHandler handler([&](const TConfigWarning& w) {
+    told.push_back(w.File + ":" + std::to_string(w.Line) + ": " + w.Reason);
+  });
+  // No key at all: the registry's script is named.
+  ASSERT_TRUE(LoadRegistryText("REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n", nullptr,
+                               "site.reg"));
+  TVantorIniC noKey;
+  EXPECT_EQ(told,
+            std::vector<std::string>{
+                "site.reg:0: the registry has no key HKEY_LOCAL_MACHINE\\Software\\TAV\\Vantor, "
+                "which names the installation: nothing is configured"});
+
+  // A misnamed folder value, a folder of another type, and one on a drive nobody mapped.
+  const struct {
+    const char* values;
+    const char* reason;
+  } cases[] = {
+      {"\"ClientPth\"=\"D:\\\\App\"\r\n@=\"x\"\r\n",
+       "the key HKEY_LOCAL_MACHINE\\Software\\TAV\\Vantor has no value \"ClientPath\", the "
+       "installation folder (it has \"ClientPth\", @): nothing is configured"},
+      {"\"ClientPath\"=dword:00000001\r\n",
+       "the value \"ClientPath\" of the key HKEY_LOCAL_MACHINE\\Software\\TAV\\Vantor is no text: "
+       "nothing is configured"},
+      {"\"ClientPath\"=\"\"\r\n",
+       "the value \"ClientPath\" of the key HKEY_LOCAL_MACHINE\\Software\\TAV\\Vantor is empty: "
+       "nothing is configured"},
+      {"\"ClientPath\"=\"Q:\\\\App\"\r\n",
+       "the installation folder Q:\\App\\ (value \"ClientPath\") is on a drive or share that is "
+       "not mapped (KRP_PATH_MAP): every setting takes its default"},
+  };
+  for (const auto& c : cases) {
+    told.clear();
+    ASSERT_TRUE(LoadRegistryText(VantorKey(c.values), nullptr, "site.reg"));
+    TVantorIniC client;
+    EXPECT_EQ(told, std::vector<std::string>{"site.reg:3: " + std::string(c.reason)}) << c.values;
+  }
+  told.clear();
+  ASSERT_TRUE(
+      LoadRegistryText(VantorKey("\"ClientPath\"=\"D:\\\\Gone\"\r\n"), nullptr, "site.reg"));
+  TVantorIniC gone;
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0],
+            "site.reg:3: the installation folder D:\\Gone\\ (value \"ClientPath\") does not "
+            "exist (here: " +
+                temp.Path() + "/Gone/): every setting takes its default");
+
+  // Keys a section that is there lacks, and a number that is none; a section left out as
+  // a whole, and a file that is not there, tell nothing.
+  told.clear();
+  Client(
+      "[Server Information]\r\nComputerName=host\r\nServerPort=21x\r\n[CodePage]\r\n"
+      "UICodePage=950\r\nDBCodePage=950\r\n");
+  TVantorIniC client;
+  EXPECT_EQ(client.ServerList.At({1, 0}).AsInteger(), 211);
+  const std::string ini = "D:\\App\\VantorC.ini";
+  EXPECT_EQ(told, (std::vector<std::string>{
+                      ini + ":1: the section [Server Information] has no key \"SupportCallBack\": "
+                            "\"0\" holds",
+                      ini + ":3: the key \"ServerPort\" of [Server Information] is \"21x\", no "
+                            "decimal number: 211 holds"}));
+  told.clear();
+  std::filesystem::remove(temp / "App/VantorC.ini");
+  TVantorIniC defaults;
+  EXPECT_TRUE(told.empty());
 }
 
 }  // namespace

@@ -104,17 +104,18 @@ TEST_F(ControllerTest, AFormShownAndClosedNotifiesInOrderWithItsOutcomeBeforeThe
   EXPECT_EQ(controller.GetVersion(), u"870401-0.00.00");
   EXPECT_NE(controller.GetFormHandle(), 0);
 
-  controller.Form->ResultCode = 1;  // as a submission leaves it
+  // Cancel after a submission that kept the form: the job number stays with the outcome.
+  controller.Form->ResultCode = 1;
   controller.Form->ResultValue = Variant(u"00000001");
   ASSERT_TRUE(Input::Click(*controller.Form->btnCancel));
   Application().ProcessMessages();
 
   EXPECT_EQ(view.Codes(), (std::vector<std::int32_t>{256, 272, 288, 304}));
   const HostView::Seen& last = view.Notifications.back();
-  EXPECT_EQ(last.ResultCode, 1);
+  EXPECT_EQ(last.ResultCode, 2);
   EXPECT_EQ(last.ResultValue, Variant(u"00000001"));
   EXPECT_EQ(controller.FormFreed(), HOST_TRUE);
-  EXPECT_EQ(controller.ResultCode, 1);
+  EXPECT_EQ(controller.ResultCode, 2);
 
   // The next SetParams makes a new form.
   EXPECT_EQ(controller.SetParams(Login()), 0);

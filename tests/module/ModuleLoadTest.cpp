@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "interfaces/DLLController.h"
@@ -81,7 +82,11 @@ TEST(ModuleLoadTest, TheReferenceHostRunsTheModule) {
   ASSERT_NE(run, nullptr);
   std::vector<std::string> lines;
   char buffer[4096];
-  while (std::fgets(buffer, sizeof buffer, run.get())) lines.emplace_back(buffer);
+  // The report server's calls are told too; this run is about the controller's events.
+  while (std::fgets(buffer, sizeof buffer, run.get())) {
+    if (std::string_view(buffer).find("\"event\":\"call\"") == std::string_view::npos)
+      lines.emplace_back(buffer);
+  }
   const std::vector<std::string> expected = {
       "{\"event\":\"result\",\"op\":\"GetController\",\"value\":true}\n",
       "{\"event\":\"notify\",\"code\":256}\n",

@@ -23,41 +23,13 @@ std::filesystem::path TempDatabase(const std::string& name) {
   return path;
 }
 
-// A record of the shape the report form submits: header [1..14], two condition arrays of
-// [1..conditions], every string wide.
-Variant RequestRecord(const char16_t* user, int conditions = 2) {
-  Variant header = Variant::CreateArray(1, 14);
-  const Variant values[] = {Variant(u"KRPQ07"),
-                            Variant(14),
-                            Variant(conditions),
-                            Variant(u"SDTest"),
-                            Variant(user),
-                            Variant(u"SDTest"),
-                            Variant::FromDate(EncodeDate(2004, 1, 2)),
-                            Variant(u"KRPQ07S.Class1"),
-                            Variant(u"R"),
-                            Variant(0),
-                            Variant::FromDate(EncodeDate(2004, 1, 2)),
-                            Variant(1),
-                            Variant(1),
-                            Variant(u"")};
-  for (int i = 1; i <= 14; ++i) header[i] = values[i - 1];
-  Variant texts = Variant::CreateArray(1, conditions);
-  Variant conditionValues = Variant::CreateArray(1, conditions);
-  for (int i = 1; i <= conditions; ++i) {
-    texts[i] = Variant::ArrayOf({Variant(u"製表日期"), Variant(u"edPrintDate")});
-    conditionValues[i] = Variant(u"20040102");
-  }
-  return Variant::ArrayOf({header, texts, conditionValues});
-}
-
 TEST_F(ReportServerTest, AcceptedRequestsGetIncreasingJobNumbersAndAreKept) {
   Variant server = CreateOleObject(kReportServerProgId);
-  Variant first = RequestRecord(u"KV");
+  Variant first = FreshFormRecord(u"KV");
   Variant reply = server.Call("Request", first);
   EXPECT_EQ(reply, Variant(u"00000001"));
   EXPECT_EQ(server.Get("ErrorDescript"), Variant(u""));
-  EXPECT_EQ(server.Call("Request", RequestRecord(u"USER01", 0)), Variant(u"00000002"));
+  EXPECT_EQ(server.Call("Request", RecordWithoutConditions(u"USER01")), Variant(u"00000002"));
 
   auto kept = SubmittedRequests(*store_);
   ASSERT_EQ(kept.size(), 2u);
@@ -66,8 +38,8 @@ TEST_F(ReportServerTest, AcceptedRequestsGetIncreasingJobNumbersAndAreKept) {
   EXPECT_EQ(kept[0].CompanyID, "SDTest");
   EXPECT_EQ(kept[0].UserID, "KV");
   EXPECT_EQ(kept[0].DatabaseID, "SDTest");
-  EXPECT_EQ(kept[0].SubmittedAt, "2004-01-02 08:30:00.000");
-  EXPECT_EQ(VariantFromJson(kept[0].RecordJson), first);  // typed: bounds and kinds survive
+  EXPECT_EQ(kept[0].SubmittedAt, "2004-01-02 08:30:00.000");  // when the server took it
+  EXPECT_EQ(VariantFromJson(kept[0].RecordJson), first);      // typed: bounds and kinds survive
   EXPECT_EQ(kept[1].UserID, "USER01");
 }
 
@@ -78,22 +50,22 @@ TEST_F(ReportServerTest, JobNumbersStayUniqueWhateverWidthTheSettingsAskFor) {
   for (const auto& [digits, job] : cases) {
     store_->Execute("UPDATE settings SET value = ? WHERE name = 'JobNumberDigits'",
                     {std::string(digits)});
-    EXPECT_EQ(server.Call("Request", RequestRecord(u"KV")), Variant(job)) << digits;
+    EXPECT_EQ(server.Call("Request", FreshFormRecord(u"KV")), Variant(job)) << digits;
   }
 }
 
 TEST_F(ReportServerTest, RefusedRequestsAnswerErrorWithAReasonAndKeepNothing) {
   Variant server = CreateOleObject(kReportServerProgId);
-  Variant shortHeader = RequestRecord(u"KV");
+  Variant shortHeader = FreshFormRecord(u"KV");
   shortHeader[0].Redim(8);
   shortHeader[0][2] = Variant(8);
-  Variant wrongCount = RequestRecord(u"KV");
+  Variant wrongCount = FreshFormRecord(u"KV");
   wrongCount[0][3] = Variant(5);
-  Variant noProgram = RequestRecord(u"KV");
+  Variant noProgram = FreshFormRecord(u"KV");
   noProgram[0][1] = Variant(u" ");
-  Variant badKind = RequestRecord(u"KV");
+  Variant badKind = FreshFormRecord(u"KV");
   badKind[0][2] = Variant(u"fourteen");
-  Variant periodicWithoutSchedule = RequestRecord(u"KV");
+  Variant periodicWithoutSchedule = FreshFormRecord(u"KV");
   periodicWithoutSchedule.Redim(4);
   const Variant refused[] = {Variant(),
                              Variant(u"KRPQ07"),
@@ -109,13 +81,30 @@ TEST_F(ReportServerTest, RefusedRequestsAnswerErrorWithAReasonAndKeepNothing) {
     EXPECT_FALSE(server.Get("ErrorDescript").AsWideString().empty());
   }
   PartnerScript::RefuseNextRequest("伺服器忙碌中");
-  EXPECT_EQ(server.Call("Request", RequestRecord(u"KV")), Variant(u"ERROR"));
+  EXPECT_EQ(server.Call("Request", FreshFormRecord(u"KV")), Variant(u"ERROR"));
   EXPECT_EQ(server.Get("ErrorDescript"), Variant(u"伺服器忙碌中"));
   EXPECT_TRUE(SubmittedRequests(*store_).empty());
 
   // The next good request still gets the first job number, and clears the reason.
-  EXPECT_EQ(server.Call("Request", RequestRecord(u"KV")), Variant(u"00000001"));
+  EXPECT_EQ(server.Call("Request", FreshFormRecord(u"KV")), Variant(u"00000001"));
   EXPECT_EQ(server.Get("ErrorDescript"), Variant(u""));
+}
+
+TEST_F(ReportServerTest, ADryRunChecksAndAnswersTheNumberTheJobWouldHaveAndKeepsNothing) {
+  Variant real = CreateOleObject(kReportServerProgId);
+  Variant dry(NewReportServer(*store_, true));
+  EXPECT_EQ(dry.Call("Request", FreshFormRecord()), Variant(u"DRYRUN-00000001"));
+  EXPECT_EQ(dry.Call("Request", FreshFormRecord()), Variant(u"DRYRUN-00000001"));
+  EXPECT_TRUE(SubmittedRequests(*store_).empty());
+  Variant malformed = FreshFormRecord();
+  malformed[0][12] = Variant(std::int32_t{9});
+  EXPECT_EQ(dry.Call("Request", malformed), Variant(u"ERROR"));
+  EXPECT_EQ(dry.Get("ErrorDescript"),
+            Variant(u"[0][12] 通知方式: 應為 1 到 4 的整數, 收到 整數 9"));
+  // A real job takes the number; the next dry run names the one after it.
+  EXPECT_EQ(real.Call("Request", FreshFormRecord()), Variant(u"00000001"));
+  EXPECT_EQ(dry.Call("Request", FreshFormRecord()), Variant(u"DRYRUN-00000002"));
+  EXPECT_EQ(SubmittedRequests(*store_).size(), 1u);
 }
 
 TEST_F(ReportServerTest, RightsAndSqlTypeHaveTheShapesTheFormReads) {
@@ -156,10 +145,13 @@ TEST(ReportServerFileTest, JobNumbersKeepIncreasingAcrossAReopenedFileStore) {
   auto path = TempDatabase("jobs");
   auto submit = [](PartnerStore& store) {
     Variant server(NewReportServer(store));
-    return server.Call("Request", RequestRecord(u"KV")).AsWideString();
+    return server.Call("Request", FreshFormRecord(u"KV")).AsWideString();
   };
   {
     PartnerStore store(path.string());
+    // What committed is on the disk, and readers elsewhere see it while the store writes.
+    EXPECT_EQ(store.Query("PRAGMA journal_mode")[0][0], "wal");
+    EXPECT_EQ(store.Query("PRAGMA synchronous")[0][0], "2");  // full
     EXPECT_EQ(submit(store), u"00000001");
     EXPECT_EQ(submit(store), u"00000002");
     store.Execute("DELETE FROM requests");  // a cleared history must not reuse numbers
@@ -171,6 +163,38 @@ TEST(ReportServerFileTest, JobNumbersKeepIncreasingAcrossAReopenedFileStore) {
     EXPECT_EQ(store.Query("SELECT COUNT(*) FROM condition_sets")[0][0], "1");
   }
   std::filesystem::remove(path);
+}
+
+TEST(PartnerStoreTest, ABatchKeepsEachCallsWorkAllOrNothingAndCommitsItTogether) {
+  PartnerStore store;
+  Variant server(NewReportServer(store));
+  auto users = [&] {
+    std::vector<std::string> kept;
+    for (auto& request : SubmittedRequests(store))
+      kept.push_back(request.JobNumber + " " + request.UserID);
+    return kept;
+  };
+  store.BeginBatch();
+  EXPECT_TRUE(store.InBatch());
+  EXPECT_EQ(server.Call("Request", FreshFormRecord(u"A")), Variant(u"00000001"));
+  // Work that fails inside the batch goes alone; the batch goes on.
+  EXPECT_THROW(store.InTransaction([&] {
+    store.Execute("DELETE FROM requests");
+    throw EPartnerStoreError("failed half-way");
+  }),
+               EPartnerStoreError);
+  EXPECT_TRUE(store.InBatch());
+  EXPECT_EQ(server.Call("Request", FreshFormRecord(u"B")), Variant(u"00000002"));
+  store.CommitBatch();
+  EXPECT_FALSE(store.InBatch());
+  EXPECT_EQ(users(), (std::vector<std::string>{"00000001 A", "00000002 B"}));
+
+  // A batch rolled back keeps nothing; its numbers were never answered.
+  store.BeginBatch();
+  server.Call("Request", FreshFormRecord(u"C"));
+  store.RollbackBatch();
+  EXPECT_EQ(users(), (std::vector<std::string>{"00000001 A", "00000002 B"}));
+  EXPECT_EQ(server.Call("Request", FreshFormRecord(u"D")), Variant(u"00000003"));
 }
 
 TEST(PartnerStoreTest, AFileThatCannotBeOpenedOrSeededIsAClearError) {

@@ -13,8 +13,9 @@ class ValidatorTest : public PartnersTest {
     validator_ = Manager().Call("Com_Validator");
   }
   // Calls as the forms do: every argument by reference, the result as an out value.
-  bool Check(const char* operation, const char* program, Variant params, Variant& result) {
-    Variant programId(program), conditionId("01"), database("SDTest");
+  bool Check(const char* operation, const char* program, Variant params, Variant& result,
+             const char* condition = "01") {
+    Variant programId(program), conditionId(condition), database("SDTest");
     result = Variant();
     return validator_
         .Call(operation, Variant::ByRef(programId), Variant::ByRef(conditionId),
@@ -93,6 +94,22 @@ TEST_F(ValidatorTest, ItemMasterAnswersByItemNumber) {
   ASSERT_TRUE(Check("QueryData", "KRPMF", Variant(), result));
   EXPECT_GE(result.ElementCount(), 30u);
   EXPECT_FALSE(Check("CheckValue", "KRPMF", Variant::ArrayOf({"9Z9999"}), result));
+}
+
+TEST_F(ValidatorTest, ManyItemNumbersAreAnsweredInOneCallInTheOrderAsked) {
+  Variant result;
+  ASSERT_TRUE(Check("QueryData", "KRPMF",
+                    Variant::ArrayOf({"2A0001", "NOSUCH", " ", B5("1c0002"), Variant(u"1A0001")}),
+                    result, "02"));
+  ASSERT_EQ(result.ElementCount(), 3u);
+  EXPECT_EQ(Row(result[0])[0], "2A0001");
+  EXPECT_EQ(Row(result[1]),
+            (std::vector<std::string>{"1C0002", "多功能鍵盤", "含快捷鍵", "個", "N"}));
+  EXPECT_EQ(Row(result[2])[0], "1A0001");
+  // None known, or none asked: no rows, and a blank number never reads as every item.
+  EXPECT_FALSE(Check("QueryData", "KRPMF", Variant::ArrayOf({"NOSUCH", ""}), result, "02"));
+  EXPECT_TRUE(result.IsNull());
+  EXPECT_FALSE(Check("QueryData", "KRPMF", Variant(), result, "02"));
 }
 
 TEST_F(ValidatorTest, UnknownChecksAndShortCallsRaiseClearErrors) {

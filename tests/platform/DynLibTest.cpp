@@ -50,6 +50,18 @@ TEST_F(DynLibTest, ADllThatIsNotThereIsLookedForAsSo) {
   EXPECT_TRUE(FreeLibrary(library));
 }
 
+TEST_F(DynLibTest, ABareNameIsAlsoLookedForInTheDllDirectory) {
+  // Not beside the test program, nor in the current folder: only where the host says.
+  EXPECT_EQ(LoadLibrary("Quintary.dll"), nullptr);
+  SetDllDirectory(temp.Path() + "/Bin/QuintaryDll");
+  HMODULE library = LoadLibrary("Quintary.dll");
+  SetDllDirectory("");
+  ASSERT_NE(library, nullptr) << LastLibraryError();
+  EXPECT_NE(GetProcAddress(library, "MyOnClick"), nullptr);
+  EXPECT_TRUE(FreeLibrary(library));
+  EXPECT_EQ(LoadLibrary("Quintary.dll"), nullptr);
+}
+
 TEST_F(DynLibTest, FailuresAnswerNull) {
   EXPECT_EQ(LoadLibrary("T:\\Bin\\Missing.dll"), nullptr);
   EXPECT_NE(LastLibraryError().find("Missing.dll"), std::string::npos);

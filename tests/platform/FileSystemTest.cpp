@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "platform/CodePage.h"
@@ -74,8 +75,14 @@ TEST_F(FileSystemTest, RelativePathsStartFromTheCurrentFolder) {
   auto previous = std::filesystem::current_path();
   std::filesystem::current_path(temp.Path());
   auto mapped = MapPath("app\\LOG");
+  // ".." climbs above the current folder, as it does in any relative path of this machine
+  // (a drive's folder, by contrast, is the top that a Windows path can reach).
+  std::filesystem::current_path(temp / "App/Log");
+  auto climbed = MapPath("../../app/log/alert.log");
   std::filesystem::current_path(previous);
   EXPECT_EQ(mapped, temp / "App/Log");
+  EXPECT_EQ(climbed, temp / "App/Log/Alert.log");
+  EXPECT_EQ(MapPath("D:\\..\\..\\app"), temp / "App");
 }
 
 // 許 (B3 5C) and 功 (A5 5C) end in the byte of "\": splitting byte-wise would look for a
@@ -116,6 +123,35 @@ TEST_F(FileSystemTest, FilesAndFolders) {
   EXPECT_TRUE(DeleteFile("D:\\app\\log\\new.LOG"));
   EXPECT_FALSE(DeleteFile("D:\\app\\log\\new.LOG"));
   EXPECT_FALSE(DeleteFile("D:\\app\\log"));
+}
+
+// Names mapped before are kept and checked with one stat; what changes on disk meanwhile is
+// still seen. The files are dated long ago, as an installation's are, so that the kept
+// answers are trusted.
+TEST_F(FileSystemTest, AKeptMappingSeesFilesCreatedRenamedAndRemoved) {
+  const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  temp.Write("App/VantorC.ini", "x");
+  for (const char* path : {"App/VantorC.ini", "App"})
+    std::filesystem::last_write_time(temp / path, longAgo);
+  TFileStamp stamp;
+  EXPECT_EQ(MapPathStamped("D:\\app\\vantorc.ini", stamp), temp / "App/VantorC.ini");
+  EXPECT_TRUE(stamp.IsFile);
+  EXPECT_FALSE(ChangedJustNow(stamp));
+  EXPECT_FALSE(FileExists("D:\\app\\vantors.ini"));
+
+  // Created after it was looked for; renamed to another case; removed.
+  temp.Write("App/VANTORS.INI", "y");
+  EXPECT_TRUE(FileExists("D:\\app\\vantors.ini"));
+  std::filesystem::rename(temp / "App/VantorC.ini", temp / "App/vantorc.INI");
+  EXPECT_EQ(MapPath("D:\\app\\vantorc.ini"), temp / "App/vantorc.INI");
+  std::filesystem::remove(temp / "App/vantorc.INI");
+  EXPECT_FALSE(FileExists("D:\\app\\vantorc.ini"));
+  EXPECT_EQ(MapPath("D:\\app\\vantorc.ini"), temp / "App/vantorc.ini");
+
+  // Another map for the drive is another answer.
+  SetDriveMapping('D', (temp / "App").c_str());
+  EXPECT_TRUE(FileExists("D:\\vantors.ini"));
+  EXPECT_FALSE(FileExists("D:\\app\\vantors.ini"));
 }
 
 TEST_F(FileSystemTest, ListingAFolderGivesItsFilesOnly) {

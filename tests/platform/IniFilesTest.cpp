@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "platform/CodePage.h"
+#include "platform/ConfigWarnings.h"
 #include "platform/FileSystem.h"
 #include "tests/platform/TempFolder.h"
 
@@ -146,6 +150,60 @@ TEST_F(IniFilesTest, WritingReplacesTheFirstEntryOrAddsOne) {
   TIniFile fresh("D:\\App\\Fresh.ini");
   fresh.WriteInteger("S", "N", 7);
   EXPECT_EQ(fresh.ReadInteger("S", "N", 0), 7);
+}
+
+TEST_F(IniFilesTest, LinesNoReadCanSeeAreToldOnce) {
+  std::vector<TConfigWarning> told;
+  ScopedConfigWarningHandler handler([&](const TConfigWarning& w) { told.push_back(w); });
+  TIniFile ini =
+      Ini("Early=1\r\n"              // 1
+          "; comment\r\n"            // 2
+          "[Server Information\r\n"  // 3
+          "ComputerName=host\r\n"    // 4
+          "just words\r\n"           // 5
+          "=orphan\r\n"              // 6
+          "[CodePage]\r\n"           // 7
+          "UICodePage=936\r\n");     // 8
+  EXPECT_EQ(ini.ReadString("CodePage", "UICodePage", ""), "936");
+  EXPECT_EQ(ini.ReadString("Server Information", "ComputerName", "none"), "none");
+  const std::vector<std::pair<int, std::string>> expected = {
+      {1, "a key before the first section: Early=1"},
+      {3, "a section without its closing \"]\": [Server Information"},
+      {4, "a key before the first section: ComputerName=host"},
+      {5, "neither a section, a key (no \"=\") nor a comment: just words"},
+      {6, "a key without a name: =orphan"},
+  };
+  ASSERT_EQ(told.size(), expected.size());
+  for (std::size_t i = 0; i < told.size(); ++i) {
+    EXPECT_EQ(told[i].File, "D:\\APP\\vantorc.INI");
+    EXPECT_EQ(told[i].Line, expected[i].first);
+    EXPECT_EQ(told[i].Reason, "skipped: " + expected[i].second);
+  }
+  EXPECT_EQ(ini.SectionLine("codepage"), 7);
+  EXPECT_EQ(ini.SectionLine("Server Information"), 0);
+  EXPECT_EQ(ini.KeyLine("CodePage", "uicodepage"), 8);
+  EXPECT_EQ(ini.KeyLine("CodePage", "DBCodePage"), 0);
+}
+
+TEST_F(IniFilesTest, AFileChangedOnDiskIsReadAgainAndAPinnedReaderKeepsWhatItRead) {
+  // Written long ago, as an installation's configuration is: reads of it are kept.
+  const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  TIniFile ini = Ini("[CodePage]\r\nUICodePage=936\r\n");
+  std::filesystem::last_write_time(temp / "App/VantorC.ini", longAgo);
+  EXPECT_EQ(ini.ReadString("CodePage", "UICodePage", ""), "936");
+  TIniFile pinned("D:\\App\\VantorC.ini");
+  pinned.Pin();
+
+  // Rewritten with text of the same length, once and again within the clock's tick.
+  for (const char* page : {"950", "932"}) {
+    temp.Write("App/VantorC.ini", std::string("[CodePage]\r\nUICodePage=") + page + "\r\n");
+    EXPECT_EQ(ini.ReadString("CodePage", "UICodePage", ""), page);
+  }
+  EXPECT_EQ(pinned.ReadString("CodePage", "UICodePage", ""), "936");
+  // Writing through it unpins it.
+  pinned.WriteString("CodePage", "DBCodePage", "950");
+  EXPECT_EQ(pinned.ReadString("CodePage", "UICodePage", ""), "932");
+  EXPECT_EQ(ini.ReadString("CodePage", "DBCodePage", ""), "950");
 }
 
 }  // namespace

@@ -11,7 +11,10 @@
 #include "platform/SysUtils.h"
 #include "platform/Variant.h"
 #include "platform/VariantJson.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Bitmap.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/SvgPicture.h"
 #include "tests/platform/TempFolder.h"
 
 namespace krp {
@@ -67,6 +70,20 @@ TEST_F(DecimalCommaProcess, NumbersAreReadAndWrittenWithAPoint) {
   TBitmap bitmap;
   bitmap.LoadFromPixmap("2 1 1\no 00FF00\noo\n");
   EXPECT_EQ(bitmap.Width(), 2);
+}
+
+// A picture's half-pixel lines, drawn in such a process, are still an SVG of points.
+TEST_F(DecimalCommaProcess, PicturesWriteTheirCoordinatesWithAPoint) {
+  Application().Reset();
+  {
+    auto& form = Create<TForm>(nullptr);
+    form.SetBounds(0, 0, 120, 80);
+    form.Show();
+    const std::string svg = ControlToSvg(form);
+    EXPECT_NE(svg.find(".5\""), std::string::npos) << svg;
+    EXPECT_EQ(svg.find(",5\""), std::string::npos) << svg;
+  }
+  Application().Reset();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/CodePage.h"
+#include "platform/ConfigWarnings.h"
 #include "platform/FileSystem.h"
 #include "tests/platform/TempFolder.h"
 
@@ -218,6 +219,62 @@ TEST_F(RegistryTest, LoadsFilesNamedTheWindowsWay) {
   TRegistry reg;
   reg.SetRootKey(HKEY_LOCAL_MACHINE);
   EXPECT_TRUE(reg.OpenKeyReadOnly("Software\\TAV\\Vantor"));
+}
+
+TEST_F(RegistryTest, SkippedLinesAreToldWithTheirLineAndWhy) {
+  std::vector<TConfigWarning> told;
+  ScopedConfigWarningHandler handler([&](const TConfigWarning& w) { told.push_back(w); });
+  const char script[] =
+      "REGEDIT4\r\n"                                     // 1
+      "\r\n"                                             // 2
+      "[HKEY_LOCAL_MACHINE\\Software\\TAV\\Vantor]\r\n"  // 3
+      "\"ClientPath\"=\"D:\\\\App\\\\\"\r\n"             // 4: taken
+      "ProfileType=1\r\n"                                // 5
+      "\"Port\"=dword:1234567890\r\n"                    // 6
+      "\"Open=x\r\n"                                     // 7
+      "\"Text\"=\"x\" y\r\n"                             // 8
+      "\"Blob\"=hex:1,zz\r\n"                            // 9
+      "\"Kind\"=binary:00\r\n"                           // 10
+      "; a comment\r\n"                                  // 11
+      "[HKEY_NOWHERE\\Software]\r\n"                     // 12
+      "\"Lost\"=\"x\"\r\n"                               // 13
+      "[HKEY_LOCAL_MACHINE\\Software\r\n"                // 14
+      "[HKEY_LOCAL_MACHINE\\A\\\\B]\r\n";                // 15
+  ASSERT_TRUE(LoadRegistryText(script, nullptr, "vantor.reg"));
+  const std::vector<std::pair<int, std::string>> expected = {
+      {5, "neither a key, a value nor a comment: ProfileType=1"},
+      {6, "a dword is one to eight hexadecimal digits: \"Port\"=dword:1234567890"},
+      {7, "the value's name has no closing quote: \"Open=x"},
+      {8, "something follows the text's closing quote: \"Text\"=\"x\" y"},
+      {9, "hexadecimal data is bytes of two digits separated by \",\": \"Blob\"=hex:1,zz"},
+      {10, "the data is no \"text\", dword:, hex: or hex(n):: \"Kind\"=binary:00"},
+      {12,
+       "no such root key (HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, ...): "
+       "[HKEY_NOWHERE\\Software]"},
+      {13, "a value of a key line that was skipped: \"Lost\"=\"x\""},
+      {14, "a key without its closing \"]\": [HKEY_LOCAL_MACHINE\\Software"},
+      {15, "a key path with an empty name in it: [HKEY_LOCAL_MACHINE\\A\\\\B]"},
+  };
+  ASSERT_EQ(told.size(), expected.size());
+  for (std::size_t i = 0; i < told.size(); ++i) {
+    EXPECT_EQ(told[i].File, "vantor.reg");
+    EXPECT_EQ(told[i].Line, expected[i].first);
+    EXPECT_EQ(told[i].Reason, "skipped: " + expected[i].second);
+  }
+  // What was taken still reads, and the key knows the line that wrote it.
+  TRegistry reg;
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(reg.OpenKeyReadOnly("Software\\TAV\\Vantor"));
+  EXPECT_EQ(reg.ReadString("ClientPath"), "D:\\App\\");
+  AnsiString file;
+  int line = 0;
+  ASSERT_TRUE(reg.KeySource(file, line));
+  EXPECT_EQ(file, "vantor.reg");
+  EXPECT_EQ(line, 3);
+  EXPECT_EQ(RegistrySources(), std::vector<AnsiString>{"vantor.reg"});
+  // The same script loaded again tells nothing new.
+  ASSERT_TRUE(LoadRegistryText(script, nullptr, "vantor.reg"));
+  EXPECT_EQ(told.size(), expected.size());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/Automation.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "platform/DateTime.h"
 #include "platform/Exceptions.h"
 #include "platform/Registry.h"
 
@@ -54,8 +55,11 @@ class FakeController : public TDLLBaseController {
     params_ = params;
     DoFormCreate(nullptr);
     Manager.Get("VersionType");
+    // A request of the generic level without conditions, as a host-driven run sends it.
     Variant header =
-        Variant::ArrayOf({u"FAKE07", 9, 0, Param(1), Param(0), Param(2), u"", u"", u""}, 1);
+        Variant::ArrayOf({u"FAKE07", 9, 0, Param(1), Param(0), Param(2),
+                          Variant::FromDate(EncodeDate(2026, 1, 2)), u"FAKE07S.Class1", u"R"},
+                         1);
     Variant none = Variant::CreateArray(1, 0);
     Variant reply = CreateOleObject("ZeredaVididuzS.dmZeredaVididuz")
                         .Call("Request", Variant::ArrayOf({header, none, none}));

@@ -120,6 +120,7 @@ int TfrmBaseGene::ShowDialog(const AnsiString& text, TMsgDlgType kind, TMsgDlgBu
     throw;
   }
   dialog.Free();
+  ++dialogsShown_;
   // The press that opened the dialog must not leave its control pressed.
   if (TWinControl* active = ActiveControl()) PostMessage(active->Handle(), WM_LBUTTONUP, 0, 0);
   if (kind == mtError) {

@@ -1,0 +1,10 @@
+#include "platform/ui/Clipbrd.h"
+
+namespace krp {
+
+TClipboard& Clipboard() {
+  static TClipboard clipboard;
+  return clipboard;
+}
+
+}  // namespace krp
