@@ -183,17 +183,17 @@ TEST_F(PeriodicScenarioTest, APeriodicRecordCarriesItsScheduleAndTheFirstRunsDat
               R"({"lo":0,"items":["Y","08:05",{"lo":0,"items":[1,{"lo":0,"items":["1",3]}]},)"
               R"({"lo":0,"items":["20260311",0]}]})");
     // Each entry once with the index of its condition: sp03 is 3, sp04 4, ed06 6.
-    EXPECT_EQ(Field(record, "dynamicFields", ""),
-              R"({"lo":0,"items":[3,)"
-              R"("0\u0003sp03\u0003Y\u0003-1\u00031\u00031\u00030\u0003Y\u0003-1\u00031\u00032\u00030\u0003D\u00033",)"
-              R"("0\u0003sp04\u0003N\u00030\u00030\u00030\u00030\u0003Y\u00030\u00030\u00032\u00030\u0003D\u00034",)"
-              R"("1\u0003ed06\u0003Y\u00030\u00030\u00031\u00030\u0003D\u00036"]})");
+    EXPECT_EQ(
+        Field(record, "dynamicFields", ""),
+        R"({"lo":0,"items":[3,)"
+        R"("0\u0003sp03\u0003Y\u0003-1\u00031\u00031\u00030\u0003Y\u0003-1\u00031\u00032\u00030\u0003D\u00033",)"
+        R"("0\u0003sp04\u0003N\u00030\u00030\u00030\u00030\u0003Y\u00030\u00030\u00032\u00030\u0003D\u00034",)"
+        R"("1\u0003ed06\u0003Y\u00030\u00030\u00031\u00030\u0003D\u00036"]})");
     EXPECT_NE(record.find(R"("control":"sp03","value":{"lo":0,"items":["\u0004","20260201",)"
                           R"("20260228"]}})"),
               std::string::npos)
         << record;
-    EXPECT_NE(record.find(R"("control":"ed06","value":"20260308"})"), std::string::npos)
-        << record;
+    EXPECT_NE(record.find(R"("control":"ed06","value":"20260308"})"), std::string::npos) << record;
   }
   // The end of the changed dates moves alone, to the Saturday after the run.
   EXPECT_NE(records[0].find(R"("control":"sp04","value":{"lo":0,"items":["\u0004","",)"
@@ -204,9 +204,8 @@ TEST_F(PeriodicScenarioTest, APeriodicRecordCarriesItsScheduleAndTheFirstRunsDat
 
 TEST_F(PeriodicScenarioTest, TheShippedMonthlyExampleTellsItsNextSixRuns) {
   Outcome outcome =
-      RunProgram(KRP_HOST_EXE,
-                 {"--now", "2026-11-20 09:00:00",
-                  std::string(KRP_SOURCE_DIR) + "/host/examples/monthly-report.krp"});
+      RunProgram(KRP_HOST_EXE, {"--now", "2026-11-20 09:00:00",
+                                std::string(KRP_SOURCE_DIR) + "/host/examples/monthly-report.krp"});
   EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
   const std::vector<std::string> runs = Events(outcome, "runs");
   ASSERT_EQ(runs.size(), 1u) << outcome.Err;
@@ -222,8 +221,8 @@ TEST_F(PeriodicScenarioTest, TheShippedMonthlyExampleTellsItsNextSixRuns) {
     const std::string moment = R"({"at":{"date":")" + std::string(day) + R"( 07:30:00.000"})";
     at = runs[0].find(moment, at);
     ASSERT_NE(at, std::string::npos) << day << " in " << runs[0];
-    const std::string value = R"({"lo":0,"items":["\u0004",")" + std::string(range, 8) +
-                              R"(",")" + std::string(range + 8) + R"("]})";
+    const std::string value = R"({"lo":0,"items":["\u0004",")" + std::string(range, 8) + R"(",")" +
+                              std::string(range + 8) + R"("]})";
     EXPECT_NE(runs[0].find(value, at), std::string::npos) << day << " in " << runs[0];
   }
 }

@@ -1,0 +1,174 @@
+// The schedule's page where a scenario through the host cannot reach: a form with a
+// year-month condition, texts in the editor's spin edits that no user can leave there, and
+// what the editor keeps across switching the schedule off and on.
+#include <gtest/gtest.h>
+
+#include "platform/Clock.h"
+#include "platform/DateTime.h"
+#include "platform/ui/Input.h"
+#include "tests/forms/FormsTestSupport.h"
+
+namespace krp::testing {
+namespace {
+
+// The report with its effective date asked as a year-month.
+struct YearMonthForm : TfrmKRPQ07 {
+  void SetupFields() override {
+    TfrmKRPQ07::SetupFields();
+    UnhookDateFields(DateFields);
+    DateFields = "sp03,sp04,edDate,meStartDate,meEndDate,edPrintDate";
+    HookDateFields(DateFields);
+    YearMonthFields = "ed06";
+  }
+};
+
+class PeriodicFormTest : public FormsTest {
+ protected:
+  void SetUp() override {
+    FormsTest::SetUp();
+    FixClock(EncodeDate(2026, 3, 11) + EncodeTime(9, 0, 0, 0));  // a Wednesday
+  }
+  void TearDown() override {
+    ReleaseClock();
+    FormsTest::TearDown();
+  }
+  // A shown form, its effective date filled and its schedule on.
+  template <class F = TfrmKRPQ07>
+  F& PeriodicForm(const char* effective = "2026/03/11") {
+    auto& form = NewForm<F>();
+    EXPECT_TRUE(form.InitParams(LoginParams()));
+    form.Show();
+    form.ed06->SetText(effective);
+    EXPECT_TRUE(Input::Click(*form.btnPeriod));
+    EXPECT_TRUE(form.btnPeriod->Down());
+    Dialogs().ClearLog();
+    return form;
+  }
+  // What the user does in one of the editor's spin edits, without leaving it.
+  static void Type(TSpinEdit& edit, const char* text) {
+    edit.SetFocus();
+    edit.SetText(text);
+  }
+  static std::vector<AnsiString> Entries(const TfrmBaseOpt& form) {
+    return form.DynamicFields->ToVector();
+  }
+};
+
+TEST_F(PeriodicFormTest, AYearMonthConditionMovesByMonthsOnly) {
+  auto& form = PeriodicForm<YearMonthForm>("2026/03");
+  ASSERT_EQ(form.cbocondition->Items().Count(), 3);
+  form.cbocondition->SelectByUser(2);
+  // A year-month's unit is months, and only its count follows the check box.
+  EXPECT_EQ(form.cboDay1->ItemIndex(), 1);
+  ASSERT_TRUE(Input::Click(*form.edChangeDate));
+  EXPECT_TRUE(form.seDay1->Enabled());
+  EXPECT_FALSE(form.cboDay1->Enabled());
+  EXPECT_FALSE(form.cboDay2->Enabled());
+  Type(*form.seDay1, "-1");
+  EXPECT_EQ(Entries(form)[2],
+            "1\x03"
+            "ed06\x03Y\x03-1\x03"
+            "1\x03"
+            "0\x03"
+            "0\x03M");
+
+  form.btnOk->Click();
+  ASSERT_EQ(form.ResultCode, 1) << ::testing::PrintToString(DialogTexts());
+  const Variant& record = form.RequestRecord;
+  ASSERT_EQ(record.HighBound(), 4);
+  EXPECT_EQ(record[2][6].AsString(), "202602");
+  EXPECT_EQ(record[4][3].AsString(),
+            "1\x03"
+            "ed06\x03Y\x03-1\x03"
+            "1\x03"
+            "0\x03"
+            "0\x03M\x03"
+            "6");
+}
+
+TEST_F(PeriodicFormTest, ANonNumberInAnEntryEmptiesTheConditionsAndTheServerRefusesThem) {
+  auto& form = PeriodicForm();
+  ObjectRef<TfrmKRPQ07> alive(&form);
+  ASSERT_TRUE(Input::Click(*form.spChangeDate_B));
+  Type(*form.seDay_B1, "-");
+  const std::vector<AnsiString> entries = Entries(form);
+  EXPECT_EQ(entries[0].substr(0, 12),
+            "0\x03sp03\x03Y\x03-\x03"
+            "0");
+
+  form.btnOk->Click();
+  Application().ProcessMessages();
+  ASSERT_TRUE(alive);
+  EXPECT_EQ(form.ResultCode, 0);
+  ASSERT_EQ(form.RequestRecord.HighBound(), 4);
+  EXPECT_EQ(form.RequestRecord[2], Variant(u""));
+  EXPECT_EQ(DialogTexts(), std::vector<std::string>{"報表工作送出失敗! 原因: 條件陣列不是陣列: "
+                                                    "動態欄位無法套用於第一次執行日"});
+  // Nothing the user set is lost: leaving the field puts the count right, and OK sends.
+  EXPECT_EQ(Entries(form), entries);
+  form.seDay_B1->SetFocus();
+  form.btnOk->SetFocus();
+  Dialogs().ClearLog();
+  form.btnOk->Click();
+  EXPECT_EQ(form.ResultCode, 1) << ::testing::PrintToString(DialogTexts());
+}
+
+TEST_F(PeriodicFormTest, SwitchingOnAgainGivesEveryDateConditionTheEditorsSetting) {
+  auto& form = PeriodicForm();
+  ASSERT_TRUE(Input::Click(*form.spChangeDate_B));
+  form.cboDay_B1->SetFocus();
+  form.cboDay_B1->SelectByUser(1);
+  const AnsiString edited = Entries(form)[0];
+  EXPECT_EQ(edited,
+            "0\x03sp03\x03Y\x03"
+            "0\x03"
+            "1\x03"
+            "0\x03"
+            "0\x03N\x03"
+            "0\x03"
+            "0\x03"
+            "0\x03"
+            "0\x03"
+            "D");
+  ASSERT_TRUE(Input::Click(*form.btnPeriod));
+  ASSERT_TRUE(Input::Click(*form.btnPeriod));
+  const std::vector<AnsiString> entries = Entries(form);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0], edited);
+  EXPECT_EQ(entries[1], "0\x03sp04" + edited.substr(6));
+  EXPECT_EQ(entries[2],
+            "1\x03"
+            "ed06\x03N\x03"
+            "0\x03"
+            "0\x03"
+            "0\x03"
+            "0\x03"
+            "D");
+  // The range editor shows the first condition as it is kept.
+  EXPECT_TRUE(form.pnSp->Visible());
+  EXPECT_FALSE(form.pnEdit->Visible());
+  EXPECT_TRUE(form.spChangeDate_B->Checked());
+  EXPECT_EQ(form.cboDay_B1->ItemIndex(), 1);
+}
+
+TEST_F(PeriodicFormTest, AMonthCountBelowOneStillGivesAFirstRunAndTravelsAsTyped) {
+  auto& form = PeriodicForm();
+  ASSERT_TRUE(Input::Click(*form.rdoEveryMonth));
+  ASSERT_TRUE(Input::Click(*form.rdomonth_2));
+  form.cbo1Month_M2->SelectByUser(0);
+  form.cbo2Month_M2->SelectByUser(1);
+  for (const char* count : {"-1", "0"}) {
+    form.meMonth_M2->SetText(count);
+    // The first Monday after the start, as a count of one gives it.
+    ASSERT_TRUE(Input::ClickTab(*form.pgOption, 1));
+    EXPECT_EQ(form.edDate->Text(), "2026/04/06") << count;
+    form.btnOk->Click();
+    ASSERT_EQ(form.RequestRecord.HighBound(), 4) << count;
+    EXPECT_EQ(form.RequestRecord[3][2][1][1].AsString(), count);
+    EXPECT_EQ(form.RequestRecord[0][11], Variant::FromDate(EncodeDate(2026, 4, 6)));
+    ASSERT_TRUE(Input::ClickTab(*form.pgOption, 2));
+  }
+}
+
+}  // namespace
+}  // namespace krp::testing
