@@ -792,6 +792,7 @@ void TfrmBaseOpt::meEndDateExit(TObject* sender) {
 // ---------------------------------------------------------------- dynamic date fields
 
 void TfrmBaseOpt::RebuildDynamicFields(const Variant& conditionTexts) {
+  if (!DynamicFields) return;  // the form is going
   DynamicFields->Clear();
   cbocondition->Items().Clear();
   const int own = ConditionCount - BaseConditionCount;
@@ -828,7 +829,7 @@ void TfrmBaseOpt::RebuildDynamicFields(const Variant& conditionTexts) {
 
 std::optional<TDynamicField> TfrmBaseOpt::SelectedDynamicField() const {
   const int index = cbocondition->ItemIndex();
-  if (index < 0 || index >= DynamicFields->Count()) return std::nullopt;
+  if (!DynamicFields || index < 0 || index >= DynamicFields->Count()) return std::nullopt;
   return ReadDynamicFieldEntry(DynamicFields->Get(index));
 }
 
@@ -1092,8 +1093,7 @@ bool TfrmBaseOpt::BuildRequest() {
                                            CycleArray, CycleRangeArray(CycleRange()));
     // The entries sent carry their condition's index; the editor's own stay without it, so
     // that a screen confirmed again sends each index once.
-    std::vector<AnsiString> entries;
-    for (int i = 0; i < DynamicFields->Count(); ++i) entries.push_back(DynamicFields->Get(i));
+    const std::vector<AnsiString> entries = DynamicFields->ToVector();
     const Variant dynamicFields = DynamicFieldArray(entries, RequestRecord[1]);
     Variant record = Variant::CreateArray(0, 4);
     record[0] = RequestRecord[0];

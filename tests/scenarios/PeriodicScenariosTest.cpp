@@ -133,6 +133,31 @@ TEST_F(PeriodicScenarioTest, LeavingTheIntervalAndTheDatesPutsThemRight) {
             std::vector<std::string>{ErrorText("結束日期不可早於開始日期!")});
 }
 
+TEST_F(PeriodicScenarioTest, DatesThatAreNoDatesAreRefusedWhereTheyAreTypedAndNothingIsSent) {
+  Outcome outcome = Host(kStarted +
+                             "click btnPeriod\nset meStartDate 20261399\nfocus meEndDate\n"
+                             "click btnOk\ntype 20260320\n"
+                             "click rbCycleRang_3\nset meEndDate 20261340\nclick btnOk\n"
+                             "type 20260401\nclick btnOk\nrecord\n",
+                         {"--now", "2026-03-11 09:00:00"});
+  EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+  // Leaving the start date, then OK (which would leave it), then OK leaving the end date;
+  // the focus stays on the date each time, so the user's typing puts it right.
+  const std::string noDate = ErrorText("日期或時間資料不正確!");
+  EXPECT_EQ(Events(outcome, "dialog"),
+            (std::vector<std::string>{
+                noDate, noDate, noDate,
+                R"({"event":"dialog","caption":")" + kTitle +
+                    R"(","kind":"information","text":"報表工作已送出, 工作編號: 00000001",)"
+                    R"("buttons":["ok"],"answer":"ok"})"}));
+  EXPECT_EQ(Events(outcome, "call").size(), 3u);  // SQLType, GetPower, one Request
+  const std::vector<std::string> records = Events(outcome, "record");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(Field(records[0], "schedule", "dynamicFields"),
+            R"({"lo":0,"items":["Y","00:00",{"lo":0,"items":[0,"1"]},)"
+            R"({"lo":0,"items":["20260320",2,"20260401"]}]})");
+}
+
 TEST_F(PeriodicScenarioTest, SwitchingTheScheduleOffLeavesNoneOfItsFieldsAndAOneTimeJob) {
   Outcome outcome = Host(kStarted +
                              "click btnPeriod\nclick rdoEveryWeek\nclick rbCycleRang_2\n"
