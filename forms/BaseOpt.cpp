@@ -1,6 +1,7 @@
 #include "forms/BaseOpt.h"
 
 #include <array>
+#include <span>
 
 #include "lib/JobTiming.h"
 #include "lib/LibStrs.h"
@@ -48,9 +49,12 @@ std::optional<std::int32_t> NonZeroNumber(const AnsiString& text) {
   return value;
 }
 
-void SetItems(TComboBox& combo, std::initializer_list<const char*> items) {
+void SetItems(TComboBox& combo, std::span<const char* const> items) {
   combo.SetStyle(csDropDownList);
   for (const char* item : items) combo.Items().Add(Big5(item));
+}
+void SetItems(TComboBox& combo, std::initializer_list<const char*> items) {
+  SetItems(combo, std::span<const char* const>(items.begin(), items.size()));
 }
 
 // An item index read from an entry's field: a field that is not a number raises.
@@ -153,10 +157,7 @@ TfrmBaseOpt::TfrmBaseOpt() {
   edDate->OnEnter = Bind(this, &TfrmBaseOpt::edDateEnter);
   edDate->OnExit = Bind(this, &TfrmBaseOpt::edDateExit);
 
-  btnDate = &AddComponent<TF2Button>("btnDate", pnlTime);
-  btnDate->SetGlyphIndex(9);
-  btnDate->SetHint(Big5("日期快手"));
-  btnDate->SetF2Control(edDate);
+  btnDate = &AddDateButton("btnDate", pnlTime, edDate);
 
   struct TimeOfDay {
     TSpinEdit*& edit;
@@ -224,6 +225,14 @@ Control& Placed(Control& control, int left, int top, int width, int height) {
 }
 
 }  // namespace
+
+TF2Button& TfrmBaseOpt::AddDateButton(const char* name, TWinControl* parent, TWinControl* edit) {
+  TF2Button& button = AddComponent<TF2Button>(name, parent);
+  button.SetGlyphIndex(9);
+  button.SetHint(Big5("日期快手"));
+  button.SetF2Control(edit);
+  return button;
+}
 
 void TfrmBaseOpt::CreatePeriodPage() {
   btnPeriod->OnClick = Bind(this, &TfrmBaseOpt::btnPeriodClick);
@@ -294,8 +303,7 @@ void TfrmBaseOpt::CreatePeriodPage() {
   spin(meWeek, "meWeek", pnWeek, 1, 99, 1, 58, 4, 42);
   label("lblWeek2", pnWeek, "週的", 104, 8);
   cboDayofWeek = &Placed(AddComponent<TComboBox>("cboDayofWeek", pnWeek), 134, 4, 80, 22);
-  for (const char* day : kWeekdays) cboDayofWeek->Items().Add(Big5(day));
-  cboDayofWeek->SetStyle(csDropDownList);
+  SetItems(*cboDayofWeek, kWeekdays);
 
   cyclePanel(pnMonth, "pnMonth");
   radio(rdomonth_1, "rdomonth_1", pnMonth, "每", 4, 7, 38);
@@ -310,8 +318,7 @@ void TfrmBaseOpt::CreatePeriodPage() {
   cbo1Month_M2 = &Placed(AddComponent<TComboBox>("cbo1Month_M2", pnMonth), 132, 34, 70, 22);
   SetItems(*cbo1Month_M2, {"第 1 個", "第 2 個", "第 3 個", "第 4 個", "最後"});
   cbo2Month_M2 = &Placed(AddComponent<TComboBox>("cbo2Month_M2", pnMonth), 206, 34, 80, 22);
-  for (const char* day : kWeekdays) cbo2Month_M2->Items().Add(Big5(day));
-  cbo2Month_M2->SetStyle(csDropDownList);
+  SetItems(*cbo2Month_M2, kWeekdays);
 
   rdoHourMin->OnClick = Bind(this, &TfrmBaseOpt::rdoHourMinClick);
   rdoEveryday->OnClick = Bind(this, &TfrmBaseOpt::rdoEverydayClick);
@@ -331,10 +338,7 @@ void TfrmBaseOpt::CreatePeriodPage() {
   gbCycleRang->SetCaption(Big5("循環範圍"));
   lblPeriod11 = &label("lblPeriod11", gbCycleRang, "開始日期", 8, 20);
   meStartDate = &Placed(AddComponent<TMaskEdit>("meStartDate", gbCycleRang), 62, 16, 96, 22);
-  btnStartDate = &AddComponent<TF2Button>("btnStartDate", gbCycleRang);
-  btnStartDate->SetGlyphIndex(9);
-  btnStartDate->SetHint(Big5("日期快手"));
-  btnStartDate->SetF2Control(meStartDate);
+  btnStartDate = &AddDateButton("btnStartDate", gbCycleRang, meStartDate);
   radio(rbCycleRang_1, "rbCycleRang_1", gbCycleRang, "沒有結束日期", 196, 16, 110);
   rbCycleRang_1->SetChecked(true);
   radio(rbCycleRang_2, "rbCycleRang_2", gbCycleRang, "在反覆", 196, 41, 64);
@@ -342,10 +346,7 @@ void TfrmBaseOpt::CreatePeriodPage() {
   label("lblCycleRang_2", gbCycleRang, "次後結束", 314, 42);
   radio(rbCycleRang_3, "rbCycleRang_3", gbCycleRang, "結束日期", 196, 65, 76);
   meEndDate = &Placed(AddComponent<TMaskEdit>("meEndDate", gbCycleRang), 274, 62, 96, 22);
-  btnEndDate = &AddComponent<TF2Button>("btnEndDate", gbCycleRang);
-  btnEndDate->SetGlyphIndex(9);
-  btnEndDate->SetHint(Big5("日期快手"));
-  btnEndDate->SetF2Control(meEndDate);
+  btnEndDate = &AddDateButton("btnEndDate", gbCycleRang, meEndDate);
   rbCycleRang_1->OnClick = Bind(this, &TfrmBaseOpt::rbCycleRang_1Click);
   rbCycleRang_2->OnClick = Bind(this, &TfrmBaseOpt::rbCycleRang_2Click);
   rbCycleRang_3->OnClick = Bind(this, &TfrmBaseOpt::rbCycleRang_3Click);

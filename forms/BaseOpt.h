@@ -197,6 +197,8 @@ class TfrmBaseOpt : public TfrmBaseGene {
   void RegisterScheduleFields(std::initializer_list<const AnsiString*> parts);
 
  private:
+  // The date quick-pick's button beside a date edit.
+  TF2Button& AddDateButton(const char* name, TWinControl* parent, TWinControl* edit);
   void CreatePeriodPage();
   void CreateDynamicFieldEditor();
   // The first run of the schedule as "yyyymmdd" from the start date and the cycle array

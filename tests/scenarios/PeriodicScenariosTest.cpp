@@ -11,16 +11,6 @@ namespace {
 
 const std::string kStarted = "controller\n" + kParams + "show\nset ed06 20260311\n";
 
-// The lines of one kind of event, in order.
-std::vector<std::string> Events(const Outcome& outcome, const std::string& kind) {
-  std::vector<std::string> lines;
-  const std::string prefix = R"({"event":")" + kind + "\"";
-  for (const std::string& line : outcome.Out) {
-    if (line.rfind(prefix, 0) == 0) lines.push_back(line);
-  }
-  return lines;
-}
-
 // The value of each property event, as JSON.
 std::vector<std::string> PropertyValues(const Outcome& outcome) {
   std::vector<std::string> values;
