@@ -34,9 +34,9 @@ class PeriodicFormTest : public FormsTest {
   }
   // A shown form, its effective date filled and its schedule on.
   template <class F = TfrmKRPQ07>
-  F& PeriodicForm(const char* effective = "2026/03/11") {
+  F& PeriodicForm(const char* effective = "2026/03/11", const char* company = "SDTest") {
     auto& form = NewForm<F>();
-    EXPECT_TRUE(form.InitParams(LoginParams()));
+    EXPECT_TRUE(form.InitParams(Variant::ArrayOf({"KV", company, "SDTest", 0, ""})));
     form.Show();
     form.ed06->SetText(effective);
     EXPECT_TRUE(Input::Click(*form.btnPeriod));
@@ -167,6 +167,32 @@ TEST_F(PeriodicFormTest, AMonthCountBelowOneStillGivesAFirstRunAndTravelsAsTyped
     EXPECT_EQ(form.RequestRecord[3][2][1][1].AsString(), count);
     EXPECT_EQ(form.RequestRecord[0][11], Variant::FromDate(EncodeDate(2026, 4, 6)));
     ASSERT_TRUE(Input::ClickTab(*form.pgOption, 2));
+  }
+}
+
+TEST_F(PeriodicFormTest, AnEndDateIsComparedWithTheStartInCalendarOrderInEveryDateStyle) {
+  // A company that writes its dates day first.
+  store->Execute(
+      "INSERT INTO sysinfo VALUES ('SDDMY', 1, 'TAV002', 'DMY'), ('SDDMY', 2, 'Sys001', '3'), "
+      "('SDDMY', 3, 'Sys002', '/'), ('SDDMY', 4, 'SYS026', '1')");
+  auto& form = PeriodicForm("11/03/2026", "SDDMY");
+  EXPECT_EQ(form.meStartDate->Text(), "11/03/2026");
+  ASSERT_TRUE(Input::Click(*form.rbCycleRang_3));
+  struct Case {
+    const char* start;
+    const char* end;
+    bool refused;
+  };
+  // The texts as shown sort the other way round in both cases.
+  for (const Case& c :
+       {Case{"31/12/2026", "01/01/2027", false}, Case{"02/01/2027", "31/12/2026", true}}) {
+    Dialogs().ClearLog();
+    form.meStartDate->SetText(c.start);
+    form.meEndDate->SetText(c.end);
+    form.meEndDate->SetFocus();
+    form.meEndDateExit(form.meEndDate);
+    EXPECT_EQ(form.FieldCheckFailed, c.refused) << c.start << " " << c.end;
+    EXPECT_EQ(DialogTexts().size(), c.refused ? 1u : 0u) << c.start << " " << c.end;
   }
 }
 
