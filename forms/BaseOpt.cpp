@@ -412,8 +412,8 @@ void TfrmBaseOpt::CreateDynamicFieldEditor() {
     dayLabel.SetCaption(Big5("天"));
     dayLabel.SetLeft(266);
     dayLabel.SetTop(top + 23);
-    for (TWinControl* control : std::initializer_list<TWinControl*>{count, unit, rule, days})
-      control->SetEnabled(false);
+    count->SetEnabled(false);
+    days->SetEnabled(false);
   };
 
   editorPanel(pnEdit, "pnEdit");

@@ -58,12 +58,11 @@ TEST_F(PeriodicFormTest, AYearMonthConditionMovesByMonthsOnly) {
   auto& form = PeriodicForm<YearMonthForm>("2026/03");
   ASSERT_EQ(form.cbocondition->Items().Count(), 3);
   form.cbocondition->SelectByUser(2);
-  // A year-month's unit is months, and only its count follows the check box.
+  // A year-month's unit is months, and its count follows the check box.
   EXPECT_EQ(form.cboDay1->ItemIndex(), 1);
+  EXPECT_FALSE(form.seDay1->Enabled());
   ASSERT_TRUE(Input::Click(*form.edChangeDate));
   EXPECT_TRUE(form.seDay1->Enabled());
-  EXPECT_FALSE(form.cboDay1->Enabled());
-  EXPECT_FALSE(form.cboDay2->Enabled());
   Type(*form.seDay1, "-1");
   EXPECT_EQ(Entries(form)[2],
             "1\x03"
@@ -116,6 +115,15 @@ TEST_F(PeriodicFormTest, ANonNumberInAnEntryEmptiesTheConditionsAndTheServerRefu
 TEST_F(PeriodicFormTest, SwitchingOnAgainGivesEveryDateConditionTheEditorsSetting) {
   auto& form = PeriodicForm();
   ASSERT_TRUE(Input::Click(*form.spChangeDate_B));
+  for (TWinControl* control : std::initializer_list<TWinControl*>{form.seDay_B1, form.cboDay_B1,
+                                                                  form.cboDay_B2, form.seDay_B2})
+    EXPECT_TRUE(control->Enabled()) << control->Name();
+  // The days count only with the rule that adds them.
+  form.cboDay_B2->SetFocus();
+  form.cboDay_B2->SelectByUser(1);
+  EXPECT_FALSE(form.seDay_B2->Enabled());
+  form.cboDay_B2->SelectByUser(0);
+  EXPECT_TRUE(form.seDay_B2->Enabled());
   form.cboDay_B1->SetFocus();
   form.cboDay_B1->SelectByUser(1);
   const AnsiString edited = Entries(form)[0];
