@@ -416,19 +416,24 @@ void TSelectPanel::SetStyle(TSelectStyle value) {
   if (value == style_) return;
   bool accept = true;
   TSelectStyle newStyle = value;
+  // Either handler may free the panel; the change stops where the panel went.
+  const ObjectRef<TSelectPanel> self(this);
   if (!Designing()) OnStyleChanging(this, style_, newStyle, accept);
-  if (!accept) return;
+  if (!self || !accept) return;
   // The box shows what UserChoice says, so that what the user sees is what the forms
   // read as the value.
   if (newStyle == sp_UserChoice && !Designing()) chkChoice_->SetChecked(userChoice_);
   ApplyVisibility(newStyle);
   if (newStyle != style_ && (newStyle == sp_Range || style_ == sp_Range) && !useVertical_ &&
       !IsLoading()) {
-    ExchangeSize();
+    ExchangeSize();  // a resize handler may free the panel too
+    if (!self) return;
   }
   LayOut(newStyle);
+  if (!self) return;
   TSelectStyle oldStyle = style_;
   if (!Designing()) OnStyleChange(this, oldStyle, newStyle);
+  if (!self) return;
   style_ = newStyle;
 }
 

@@ -296,7 +296,7 @@ bool TfrmBaseGene::InitParams(const Variant& params) {
 
     AfterInit();
 
-    if (RequiredDBVersion > DBVersion) {
+    if (CompareVersions(RequiredDBVersion, DBVersion) > 0) {
       ShowMessageCode("E;000438;" + RequiredDBVersion);
       PostCloseRequest();
     }
@@ -370,9 +370,9 @@ void TfrmBaseGene::SetupFields() {
     // A program row the validator answered but that lacks its fields.
     ProgramName = ProgramID;
   }
-  ProgramTitle = ProgramName;
+  ProgramTitle = DatabaseTextAsBig5(ProgramName);
   if (!library) ProgramTitle += Big5("[您現在執行的是Exe版本!]");
-  SetCaption(ProgramTitle + "[" + CaptionSuffix + "]");
+  SetCaption(ScreenCaption());
 
   SetConditionCount(0);
 }
@@ -459,8 +459,32 @@ void TfrmBaseGene::WndProc(TMessage& message) {
 
 // ---------------------------------------------------------------- showing and pages
 
+// The program's name and the company's suffix were read before the form's texts were
+// converted, so they are still the database's: a GB database's texts join the form's Big5
+// ones as Big5.
+AnsiString TfrmBaseGene::DatabaseTextAsBig5(const AnsiString& text) {
+  if (KvConverter->DBCodePage != "936") return text;
+  try {
+    return KvConverter->ConvertValue(kConvertGBToBig5, Variant(text)).AsString();
+  } catch (const std::exception&) {
+    return text;  // a caption the server cannot convert is shown as it is
+  }
+}
+
+// The caption is drawn in the system's code page: the first showing converts it with the
+// form's texts, and a later one, which sets it again, converts it the same way.
+AnsiString TfrmBaseGene::ScreenCaption() {
+  AnsiString caption = ProgramTitle + "[" + DatabaseTextAsBig5(CaptionSuffix) + "]";
+  if (!TextsConverted || GetSystemCodePage() != "936") return caption;
+  try {
+    return KvConverter->ConvertValue(kConvertBig5ToGB, Variant(caption)).AsString();
+  } catch (const std::exception&) {
+    return caption;
+  }
+}
+
 void TfrmBaseGene::FormShow(TObject*) {
-  SetCaption(ProgramTitle + "[" + CaptionSuffix + "]");
+  SetCaption(ScreenCaption());
   pgOption->SetActivePageIndex(0);
   pgOptionChange(pgOption);
   ConvertFormTexts();

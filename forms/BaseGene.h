@@ -333,6 +333,9 @@ class TfrmBaseGene : public TKvForm, public IFormInspection {
   }
 
  private:
+  // A text of the database in the form's own Big5, and the caption for the screen.
+  AnsiString DatabaseTextAsBig5(const AnsiString& text);
+  AnsiString ScreenCaption();
   // Enter on a control at the end of its page (FormKeyPress).
   bool IsPageEndControl(const TWinControl& control) const;
   void SelectNextPageUnlessLast();

@@ -215,9 +215,14 @@ Variant TfrmBaseGene::GetCounter(const AnsiString& operation, const Variant& arg
   Variant arguments = args;
   std::array<Variant, 3> call{Variant(UpperCase(operation)), Variant::ByRef(arguments),
                               Variant::ArrayOf({CompanyID, DatabaseID})};
-  Variant reply = Counter.Invoke("GetCounter", call);
-  if (TextsConverted) reply = KvConverter->ConvertFromDB(reply);
-  return reply;
+  // Like every call of a service object, a failing one gives the empty answer.
+  try {
+    Variant reply = Counter.Invoke("GetCounter", call);
+    if (TextsConverted) reply = KvConverter->ConvertFromDB(reply);
+    return reply;
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
 void TfrmBaseGene::PickPhrase(TControl* control) {
@@ -227,9 +232,14 @@ void TfrmBaseGene::PickPhrase(TControl* control) {
     Variant database(DatabaseID);
     std::array<Variant, 3> args{Variant::ByRef(user), Variant::ByRef(database),
                                 Variant(static_cast<std::int32_t>(Handle()))};
-    phrase = Phrase.Invoke("GetPhrase", args).AsString();
+    // A failing call, or an answer that is no text, is no phrase.
+    try {
+      phrase = Phrase.Invoke("GetPhrase", args).AsString();
+      if (TextsConverted) phrase = KvConverter->ConvertFromDB(Variant(phrase)).AsString();
+    } catch (const std::exception&) {
+      phrase.clear();
+    }
   }
-  if (TextsConverted) phrase = KvConverter->ConvertFromDB(Variant(phrase)).AsString();
   if (!phrase.empty() && control != nullptr) control->SetText(phrase);
 }
 

@@ -1,5 +1,6 @@
 #include "host/HostSession.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/CodePage.h"
@@ -128,6 +129,30 @@ void HostSession::OnNotify(void* receiver, std::int32_t code, TDLLBaseController
     line.Integer("ResultCode", sender->ResultCode).Value("ResultValue", sender->ResultValue);
   }
   session->events_.Write(line);
+  session->ActOnNotification(code, sender);
+}
+
+void HostSession::ActOnNotification(std::int32_t code, TDLLBaseController* sender) {
+  auto queued = std::find_if(onNotify_.begin(), onNotify_.end(),
+                             [code](const auto& action) { return action.first == code; });
+  if (queued == onNotify_.end() || sender == nullptr) return;
+  const std::string action = queued->second;
+  onNotify_.erase(queued);
+  // The module is still inside its own code that raised the notification; a host may free
+  // the form, or the controller with it, all the same.
+  try {
+    if (action == "free") {
+      sender->FreeForm();
+      Result("FreeForm", Variant());
+    } else if (sender == controller_) {
+      ReleaseController();
+      Result("Release", Variant());
+    }
+  } catch (const std::exception& error) {
+    events_.Error(CurrentLine(), AnsiToUtf8(error.what()));
+  } catch (...) {
+    events_.Error(CurrentLine(), "an exception of no standard class");
+  }
 }
 
 TDLLBaseController& HostSession::RequireController(const ScriptCommand&) {
@@ -249,6 +274,13 @@ void HostSession::AddControllerCommands() {
     }
     --modalDepth_;
     Result("ShowFormModal", result);
+  });
+  AddCommand("onnotify", [this](const ScriptCommand& command) {
+    if (command.Words.size() != 3 ||
+        (command.Words[2].Text != "free" && command.Words[2].Text != "release"))
+      throw CommandError("usage: onnotify CODE free|release");
+    onNotify_.emplace_back(IntegerWord(command.Words[1], "notification code"),
+                           command.Words[2].Text);
   });
   AddCommand("release", [this](const ScriptCommand& command) {
     RequireController(command);

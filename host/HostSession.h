@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/EventWriter.h"
@@ -71,6 +72,7 @@ class HostSession {
   void ReleaseController();
   int ModalLoops() const;
   static void OnNotify(void* receiver, std::int32_t code, TDLLBaseController* sender);
+  void ActOnNotification(std::int32_t code, TDLLBaseController* sender);
 
   HostEnvironment environment_;
   EventWriter& events_;
@@ -80,6 +82,9 @@ class HostSession {
   std::vector<int> running_;  // lines of the commands running, outermost first
   std::int32_t lastResultCode_ = 0;
   Variant lastResultValue_;
+  // What the host does when it next hears a notification code ("free" or "release"), in
+  // the order the script queued them.
+  std::vector<std::pair<std::int32_t, std::string>> onNotify_;
 };
 
 // A word that is a 32-bit decimal integer, written without quotes ("7", "-1", "007");

@@ -1,5 +1,7 @@
 #include "host/ScriptReader.h"
 
+#include <string>
+
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/Variant.h"
@@ -70,10 +72,17 @@ bool SplitWords(std::string_view line, std::vector<ScriptWord>& words, std::stri
       continue;
     }
     // A bare word runs to the next blank outside a JSON string; a quote that is never
-    // closed is just a character of the word.
+    // closed is just a character of the word. Once one quote finds no closing quote, no
+    // later one can (its search would run the same course from the same place), so the
+    // rest of the line is not searched again for each of them.
     std::size_t end = i;
+    bool closable = true;
     while (end < line.size() && !IsBlank(line[end])) {
-      std::size_t closing = line[end] == '"' ? EndOfQuoted(line, end) : std::string_view::npos;
+      std::size_t closing = std::string_view::npos;
+      if (closable && line[end] == '"') {
+        closing = EndOfQuoted(line, end);
+        closable = closing != std::string_view::npos;
+      }
       end = closing != std::string_view::npos ? closing + 1 : end + 1;
     }
     words.push_back({std::string(line.substr(i, end - i)), false, i, end});
@@ -92,6 +101,7 @@ bool SplitWords(std::string_view line, std::vector<ScriptWord>& words, std::stri
 std::vector<ScriptCommand> ReadScript(std::string_view text) {
   std::vector<ScriptCommand> top;
   std::vector<ScriptCommand*> open;  // the blocks being filled, innermost last
+  std::size_t dropped = 0;           // blocks open inside one nested too deep
   int lineNumber = 0;
   std::size_t pos = 0;
   while (pos <= text.size()) {
@@ -110,6 +120,15 @@ std::vector<ScriptCommand> ReadScript(std::string_view text) {
       continue;
     }
     bool isEnd = command.Error.empty() && ClosesBlock(command.Words);
+    if (dropped > 0) {
+      if (isEnd) {
+        --dropped;
+      } else if (command.Error.empty() && OpensBlock(command.Words)) {
+        ++dropped;
+      }
+      if (end == text.size()) break;
+      continue;
+    }
     std::vector<ScriptCommand>& target = open.empty() ? top : open.back()->Block;
     if (isEnd) {
       if (open.empty()) {
@@ -120,6 +139,11 @@ std::vector<ScriptCommand> ReadScript(std::string_view text) {
       }
     } else {
       bool block = command.Error.empty() && OpensBlock(command.Words);
+      if (block && open.size() >= kMaxBlockDepth) {
+        command.Error = "blocks nest deeper than " + std::to_string(kMaxBlockDepth);
+        block = false;
+        dropped = 1;
+      }
       target.push_back(std::move(command));
       if (block) open.push_back(&target.back());
     }

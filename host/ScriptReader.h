@@ -28,6 +28,11 @@ struct ScriptCommand {
   std::string TailFrom(std::size_t index) const;
 };
 
+// How deep blocks may nest. A block runs inside the modal loop of the block around it, so
+// every level costs stack; a block that would open deeper is an error of its first line,
+// and its lines, up to its "end", are not kept.
+inline constexpr std::size_t kMaxBlockDepth = 32;
+
 // Splits a script into commands. Never throws: a line that cannot be read carries Error.
 std::vector<ScriptCommand> ReadScript(std::string_view text);
 

@@ -1,5 +1,7 @@
 #include "lib/LibStrs.h"
 
+#include <algorithm>
+
 #include "lib/AlertLog.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
@@ -79,6 +81,49 @@ int FieldCount(std::string_view text, std::string_view separator) {
     ++count;
   }
   return count;
+}
+
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The run of digits that starts at pos, and where it ends.
+std::string_view DigitRun(std::string_view text, std::size_t pos, std::size_t& end) {
+  end = pos;
+  while (end < text.size() && IsDigit(text[end])) ++end;
+  std::string_view run = text.substr(pos, end - pos);
+  run.remove_prefix(std::min(run.find_first_not_of('0'), run.size()));
+  return run;
+}
+
+int Sign(int value) {
+  return (value > 0) - (value < 0);
+}
+
+}  // namespace
+
+int CompareVersions(std::string_view a, std::string_view b) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (IsDigit(a[i]) && IsDigit(b[j])) {
+      // Compared by length first and then digit by digit: no run is too long for it.
+      const std::string_view x = DigitRun(a, i, i);
+      const std::string_view y = DigitRun(b, j, j);
+      if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
+      if (const int order = x.compare(y); order != 0) return Sign(order);
+      continue;
+    }
+    if (a[i] != b[j])
+      return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]) ? -1 : 1;
+    ++i;
+    ++j;
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return Sign(a.compare(b));
 }
 
 bool IsEmptyOrNull(const Variant& value) {

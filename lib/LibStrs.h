@@ -28,6 +28,12 @@ std::common_type_t<std::decay_t<A>, std::decay_t<B>> ChooseValue(bool flag, A&& 
   return std::forward<B>(b);
 }
 
+// Orders version texts such as "ZQDB7.10.0000": byte by byte, except that runs of digits
+// standing at the same place are compared as numbers, so "ZQDB7.10" follows "ZQDB7.2".
+// Texts whose numbers read alike ("7.02", "7.2") keep their byte order. Negative, zero or
+// positive as a is before, equal to or after b.
+int CompareVersions(std::string_view a, std::string_view b);
+
 bool IsEmptyOrNull(const Variant& value);
 // Exactly "127.0.0.1".
 bool IsLocalHost(std::string_view host);

@@ -22,14 +22,14 @@ TDLLBaseController* CreateRPCtrller() {
 }();
 
 // What the form raises while the host shows it is reported as the platform reports an
-// error of a window, never thrown into the host.
+// error of a window, never thrown into the host. The form may be gone by then.
 template <class Step>
-bool ReportedToApplication(TObject* sender, Step&& step) {
+bool ReportedToApplication(const ObjectRef<TfrmBaseGene>& sender, Step&& step) {
   try {
     step();
     return true;
   } catch (const std::exception& error) {
-    Application().HandleException(sender, error);
+    Application().HandleException(sender.Get(), error);
     return false;
   }
 }
@@ -57,13 +57,16 @@ HostBool TDLLRPCtrller::GetFormVisible() {
 }
 
 void TDLLRPCtrller::SetFormVisible(std::int16_t show) {
-  TfrmBaseGene* form = Form.Get();
-  if (form == nullptr) return;
+  const ObjectRef<TfrmBaseGene> form = Form;
+  if (!form) return;
+  // The host may free the form, or this controller, when it hears of the showing (272)
+  // or the hiding (288): only what is still there is touched afterwards.
+  const std::shared_ptr<bool> alive = alive_;
   ReportedToApplication(form, [&] {
     form->SetVisible(show != 0);
-    if (show != 0 && Form) {
+    if (show != 0 && *alive && form) {
       if (form->WindowState() == wsMinimized) form->SetWindowState(wsNormal);
-      SetForegroundWindow(form->Handle());
+      if (form) SetForegroundWindow(form->Handle());
     }
   });
 }
@@ -123,7 +126,8 @@ Variant TDLLRPCtrller::ShowFormModal() {
   TfrmBaseGene* form = Form.Get();
   if (form == nullptr) return Variant(static_cast<std::int32_t>(mrCancel));
   TModalResult result = mrCancel;
-  // The form may be gone when the loop ends: it frees itself once it is closed.
+  // The form may be gone when the loop ends: it frees itself once it is closed, and the
+  // host may free it, or this controller, when it hears of it.
   ReportedToApplication(nullptr, [&] { result = form->ShowModal(); });
   return Variant(static_cast<std::int32_t>(result));
 }

@@ -14,8 +14,8 @@
 // {"event":"exit","ResultCode":...,"ResultValue":...}. Exit status 0 when the form
 // started and was shown, 1 when it closed itself while starting, 2 for a wrong command
 // line or a run that cannot start.
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <string>

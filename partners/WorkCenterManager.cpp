@@ -1,6 +1,7 @@
 #include "partners/WorkCenterManager.h"
 
-#include <cstdio>
+#include <charconv>
+#include <string>
 
 #include "partners/HanConversion.h"
 #include "partners/ServiceObjects.h"
@@ -15,9 +16,12 @@ std::string NormalisedId(const std::string& id) {
   bool digits = !trimmed.empty() && trimmed.size() <= 9 &&
                 trimmed.find_first_not_of("0123456789") == std::string::npos;
   if (!digits) return trimmed;
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%06d", std::stoi(trimmed));
-  return buffer;
+  // At most nine digits: an int holds them. Read and written without the process locale.
+  int number = 0;
+  std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), number);
+  std::string padded = std::to_string(number);
+  if (padded.size() < 6) padded.insert(0, 6 - padded.size(), '0');
+  return padded;
 }
 
 // The callers fill templates with the runtime's Format, so a "%" of the caller's own text

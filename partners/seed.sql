@@ -168,7 +168,7 @@ INSERT INTO messages VALUES
 
 INSERT INTO databases VALUES
   ('SDTest', 'ZQ', 'ZQDB7.2.0000', '測試資料庫'),
-  ('SDOLD', 'ZQ', 'ZQDB7.10.0000', '舊版資料庫');
+  ('SDOLD', 'ZQ', 'ZQDB7.1.0000', '舊版資料庫');
 
 INSERT INTO sysinfo VALUES
   ('SDTest', 1, 'TAV002', '測試公司'),

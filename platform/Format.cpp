@@ -1,9 +1,10 @@
 #include "platform/Format.h"
 
+#include <cassert>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "platform/Exceptions.h"
@@ -11,6 +12,9 @@
 
 namespace krp {
 namespace {
+
+// The largest width, precision or index a directive takes.
+constexpr int kMaxNumber = 100000;
 
 [[noreturn]] void Invalid(std::string_view pattern) {
   throw EConvertError("Format '" + std::string(pattern) +
@@ -64,10 +68,24 @@ std::string WithLeastDigits(std::string digits, int precision) {
   return digits;
 }
 
+// The digits of a double as the C library writes them in the "C" locale, whatever locale
+// the process that loaded us runs in, and however many the precision asks for.
+std::string Digits(double value, std::chars_format format, int precision) {
+  // A fixed text holds at most 309 digits before the point; the others hold fewer.
+  std::string out(static_cast<std::size_t>(precision) + 330, '\0');
+  const auto result = std::to_chars(out.data(), out.data() + out.size(), value, format, precision);
+  assert(result.ec == std::errc());
+  out.resize(static_cast<std::size_t>(result.ptr - out.data()));
+  return out;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
 std::string Fixed(double value, int precision) {
-  char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.*f", precision, value);
-  std::string out = buffer;
+  std::string out = Digits(value, std::chars_format::fixed, precision);
   const char separator = ProcessFormatSettings().DecimalSeparator;
   if (separator != '.') {
     if (auto dot = out.find('.'); dot != std::string::npos) out[dot] = separator;
@@ -85,9 +103,8 @@ std::string Thousands(double value, int precision) {
 
 // The runtime writes the exponent with a sign and at least three digits.
 std::string Scientific(double value, int precision) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*E", precision > 0 ? precision - 1 : 0, value);
-  std::string out = buffer;
+  std::string out =
+      Upper(Digits(value, std::chars_format::scientific, precision > 0 ? precision - 1 : 0));
   std::size_t e = out.find('E');
   if (e == std::string::npos) return out;
   std::string mantissa = out.substr(0, e);
@@ -98,9 +115,7 @@ std::string Scientific(double value, int precision) {
 }
 
 std::string General(double value, int precision) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*G", precision, value);
-  return buffer;
+  return Upper(Digits(value, std::chars_format::general, precision));
 }
 
 }  // namespace
@@ -121,13 +136,18 @@ AnsiString Format(std::string_view pattern, std::span<const Variant> args) {
       present = true;
       const Variant& v = take();
       if (!IsIntegerKind(v)) Invalid(pattern);
-      return static_cast<int>(v.AsInteger());
+      // Held to the limit of a written number, so that no argument builds a text of
+      // gigabytes, and to the 32 bits the runtime takes; a negative one asks for nothing.
+      const std::int64_t value = v.AsInt64();
+      if (value > kMaxNumber || value < INT32_MIN || (v.ValueType() == varUInt64 && value < 0))
+        Invalid(pattern);
+      return static_cast<int>(value);
     }
     int value = 0;
     while (i < pattern.size() && pattern[i] >= '0' && pattern[i] <= '9') {
       present = true;
       value = value * 10 + (pattern[i] - '0');
-      if (value > 100000) Invalid(pattern);
+      if (value > kMaxNumber) Invalid(pattern);
       ++i;
     }
     return present ? value : -1;

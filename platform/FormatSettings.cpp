@@ -129,7 +129,10 @@ bool TryStrToDateTime(std::string_view raw, TDateTime& value, const FormatSettin
       }
     }
     if (index < 2) return false;
-    if (parts[0] > 23 || parts[1] > 59 || parts[2] > 59 || parts[3] > 999) return false;
+    // The parts read as signed integers; a negative one is no time of day.
+    if (parts[0] < 0 || parts[1] < 0 || parts[2] < 0 || parts[3] < 0 || parts[0] > 23 ||
+        parts[1] > 59 || parts[2] > 59 || parts[3] > 999)
+      return false;
     time = EncodeTime(parts[0], parts[1], parts[2], parts[3]);
   }
   value = date >= 0 ? date + time : date - time;

@@ -1,11 +1,9 @@
 #include "platform/SysUtils.h"
 
+#include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 #include "platform/Exceptions.h"
@@ -16,6 +14,39 @@ namespace {
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether a decimal number that no double holds is too small rather than too large: the
+// runtime reads the small ones as 0. The text is [-]digits[.digits][e[+-]digits].
+bool Underflows(std::string_view number) {
+  std::size_t i = number.front() == '-' ? 1 : 0;
+  std::int64_t integerDigits = 0;    // significant digits before the point
+  std::int64_t zerosAfterPoint = 0;  // before the first significant digit after it
+  bool significant = false;
+  bool afterPoint = false;
+  for (; i < number.size() && number[i] != 'e'; ++i) {
+    const char c = number[i];
+    if (c == '.') {
+      afterPoint = true;
+      continue;
+    }
+    if (c != '0') significant = true;
+    if (!afterPoint && significant) ++integerDigits;
+    if (afterPoint && !significant) ++zerosAfterPoint;
+  }
+  // The power of ten of the first significant digit, then the exponent's.
+  std::int64_t power = integerDigits > 0 ? integerDigits - 1 : -(zerosAfterPoint + 1);
+  if (i < number.size()) {
+    ++i;
+    const bool negative = number[i] == '-';
+    if (number[i] == '-' || number[i] == '+') ++i;
+    std::int64_t exponent = 0;
+    for (; i < number.size(); ++i)
+      exponent = std::min<std::int64_t>(exponent * 10 + (number[i] - '0'), 1000000000);
+    power += negative ? -exponent : exponent;
+  }
+  return power < 0;
+}
+
 }  // namespace
 
 AnsiString Trim(std::string_view text) { return TrimRight(TrimLeft(text)); }
@@ -100,10 +131,19 @@ bool TryTextToFloat(std::string_view raw, double& value) {
     if (!exponentDigits) return false;
   }
   if (i != text.size()) return false;
-  errno = 0;
-  char* end = nullptr;
-  double parsed = std::strtod(normalized.c_str(), &end);
-  if (end != normalized.c_str() + normalized.size() || !std::isfinite(parsed)) return false;
+  // from_chars reads as the "C" locale does, whatever locale the host's process runs in;
+  // it takes no plus sign.
+  std::string_view digitsText(normalized);
+  if (digitsText.front() == '+') digitsText.remove_prefix(1);
+  double parsed = 0;
+  const auto result =
+      std::from_chars(digitsText.data(), digitsText.data() + digitsText.size(), parsed);
+  if (result.ec == std::errc::result_out_of_range && Underflows(digitsText)) {
+    parsed = digitsText.front() == '-' ? -0.0 : 0.0;
+  } else if (result.ec != std::errc() || result.ptr != digitsText.data() + digitsText.size()) {
+    return false;
+  }
+  if (!std::isfinite(parsed)) return false;
   value = parsed;
   return true;
 }
@@ -122,8 +162,10 @@ AnsiString FloatToStr(double value) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.15G", value);
-  std::string text = buffer;
+  const auto written =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  std::string text(buffer, written.ptr);
+  for (char& c : text) c = AsciiUpper(c);
   // "%G" writes 1E+20 and 1.5E-07; the runtime writes 1E20 and 1.5E-7.
   auto e = text.find('E');
   if (e != std::string::npos) {

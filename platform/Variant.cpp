@@ -18,11 +18,37 @@ namespace krp {
 // ---------------------------------------------------------------------------------------
 // VariantArray
 
-VariantArray::VariantArray(std::vector<ArrayBound> bounds) : bounds_(std::move(bounds)) {
-  for (const auto& b : bounds_) {
-    if (b.Hi < b.Lo - 1) throw EVariantError("Invalid variant array bounds");
+namespace {
+
+// The number of elements the bounds describe, refused when a dimension or the whole does
+// not fit: a product that wrapped round would leave the elements short of the indices.
+std::size_t CheckedElementCount(const std::vector<ArrayBound>& bounds, std::size_t limit) {
+  if (bounds.empty()) return 0;
+  std::size_t count = 1;
+  bool overflow = false;
+  bool empty = false;
+  for (const auto& b : bounds) {
+    const std::int64_t n = b.Count();
+    if (n < 0 || n > VariantArray::kMaxDimensionCount)
+      throw EVariantError("Invalid variant array bounds");
+    const auto dimension = static_cast<std::size_t>(n);
+    if (dimension == 0) {
+      empty = true;  // whatever the other dimensions say, nothing is allocated
+    } else if (!overflow && count > limit / dimension) {
+      overflow = true;
+    } else if (!overflow) {
+      count *= dimension;
+    }
   }
-  elements_.resize(ElementCount());
+  if (empty) return 0;
+  if (overflow) throw EVariantError("Invalid variant array bounds");
+  return count;
+}
+
+}  // namespace
+
+VariantArray::VariantArray(std::vector<ArrayBound> bounds) : bounds_(std::move(bounds)) {
+  elements_.resize(CheckedElementCount(bounds_, elements_.max_size()));
 }
 
 std::size_t VariantArray::ElementCount() const {
@@ -39,7 +65,8 @@ std::size_t VariantArray::OffsetOf(std::span<const int> indices) const {
     const auto& b = bounds_[d];
     if (indices[d] < b.Lo || indices[d] > b.Hi)
       throw EVariantBadIndexError("Variant or safe array index out of bounds");
-    offset = offset * static_cast<std::size_t>(b.Count()) + static_cast<std::size_t>(indices[d] - b.Lo);
+    offset = offset * static_cast<std::size_t>(b.Count()) +
+             static_cast<std::size_t>(std::int64_t{indices[d]} - b.Lo);
   }
   return offset;
 }
@@ -50,11 +77,13 @@ const Variant& VariantArray::At(std::span<const int> indices) const { return ele
 void VariantArray::RedimLast(int newHigh) {
   if (bounds_.empty()) throw EVariantError("Invalid variant array bounds");
   auto& last = bounds_.back();
-  if (newHigh < last.Lo - 1) throw EVariantError("Invalid variant array bounds");
+  std::vector<ArrayBound> resizedBounds = bounds_;
+  resizedBounds.back().Hi = newHigh;
+  CheckedElementCount(resizedBounds, elements_.max_size());
   std::size_t outer = 1;
   for (std::size_t d = 0; d + 1 < bounds_.size(); ++d) outer *= static_cast<std::size_t>(bounds_[d].Count());
   auto oldCount = static_cast<std::size_t>(last.Count());
-  auto newCount = static_cast<std::size_t>(newHigh - last.Lo + 1);
+  auto newCount = static_cast<std::size_t>(resizedBounds.back().Count());
   std::vector<Variant> resized(outer * newCount);
   for (std::size_t o = 0; o < outer; ++o)
     for (std::size_t i = 0; i < std::min(oldCount, newCount); ++i)
@@ -97,8 +126,10 @@ Variant Variant::CreateArray(std::vector<ArrayBound> bounds) {
 Variant Variant::ArrayOf(std::initializer_list<Variant> items) { return ArrayOf(std::vector<Variant>(items)); }
 
 Variant Variant::ArrayOf(std::vector<Variant> items, int lo) {
-  auto array = std::make_shared<VariantArray>(
-      std::vector<ArrayBound>{{lo, lo + static_cast<int>(items.size()) - 1}});
+  const std::int64_t hi = std::int64_t{lo} + static_cast<std::int64_t>(items.size()) - 1;
+  if (hi < std::numeric_limits<int>::min() || hi > std::numeric_limits<int>::max())
+    throw EVariantError("Invalid variant array bounds");
+  auto array = std::make_shared<VariantArray>(std::vector<ArrayBound>{{lo, static_cast<int>(hi)}});
   array->Elements() = std::move(items);
   return Variant(varArray | varVariant, Payload(std::move(array)));
 }

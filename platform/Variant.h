@@ -51,16 +51,20 @@ enum VarType : std::uint16_t {
 struct ArrayBound {
   int Lo = 0;
   int Hi = -1;
-  int Count() const { return Hi - Lo + 1; }
+  // Wide enough for any pair of bounds, valid or not.
+  std::int64_t Count() const { return std::int64_t{Hi} - Lo + 1; }
   friend bool operator==(const ArrayBound&, const ArrayBound&) = default;
 };
 
 class Variant;
 
 // The safe array behind an array variant: bounds per dimension (first dimension first)
-// and the elements, stored with the last index varying fastest.
+// and the elements, stored with the last index varying fastest. A dimension holds at most
+// kMaxDimensionCount elements and the whole array no more than memory can address; other
+// bounds raise EVariantError before anything is allocated.
 class VariantArray {
  public:
+  static constexpr std::int64_t kMaxDimensionCount = 0x7FFFFFFF;
   explicit VariantArray(std::vector<ArrayBound> bounds);
   const std::vector<ArrayBound>& Bounds() const { return bounds_; }
   int DimCount() const { return static_cast<int>(bounds_.size()); }

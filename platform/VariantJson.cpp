@@ -1,5 +1,6 @@
 #include "platform/VariantJson.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -43,6 +44,8 @@ void AppendQuoted(std::string& out, std::string_view utf8) {
 std::string DoubleText(double value) {
   if (std::isnan(value)) return "\"NaN\"";
   if (std::isinf(value)) return value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+  // "-0" would read back as the integer 0, losing the sign.
+  if (value == 0 && std::signbit(value)) return "-0.0";
   char buffer[64];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
@@ -61,9 +64,10 @@ void Write(std::string& out, const Variant& value);
 void WriteDimension(std::string& out, const VariantArray& array, std::vector<int>& indices, std::size_t dim) {
   const auto& bound = array.Bounds()[dim];
   out.push_back('[');
-  for (int i = bound.Lo; i <= bound.Hi; ++i) {
+  // Counted in 64 bits: a high bound of INT_MAX has no successor.
+  for (std::int64_t i = bound.Lo; i <= bound.Hi; ++i) {
     if (i != bound.Lo) out.push_back(',');
-    indices[dim] = i;
+    indices[dim] = static_cast<int>(i);
     if (dim + 1 == array.Bounds().size()) {
       Write(out, array.At(indices));
     } else {
@@ -131,12 +135,15 @@ struct Json {
   double number = 0;
   std::string text;  // UTF-8
   std::vector<Json> items;
-  std::vector<std::pair<std::string, Json>> members;
+  // An object's members in written order, names and values side by side: a pair holding a
+  // Json would need the type complete where it is still being declared.
+  std::vector<std::string> memberNames;
+  std::vector<Json> memberValues;
   std::size_t position = 0;
 
   const Json* Member(std::string_view name) const {
-    for (const auto& [key, value] : members)
-      if (key == name) return &value;
+    for (std::size_t i = 0; i < memberNames.size(); ++i)
+      if (memberNames[i] == name) return &memberValues[i];
     return nullptr;
   }
 };
@@ -192,7 +199,8 @@ class Parser {
         SkipBlanks();
         if (pos_ >= text_.size() || text_[pos_] != ':') Fail("expected ':'");
         ++pos_;
-        value.members.emplace_back(std::move(key), ParseValue(depth + 1));
+        value.memberNames.push_back(std::move(key));
+        value.memberValues.push_back(ParseValue(depth + 1));
         SkipBlanks();
         if (pos_ < text_.size() && text_[pos_] == ',') { ++pos_; continue; }
         if (pos_ < text_.size() && text_[pos_] == '}') { ++pos_; return value; }
@@ -320,12 +328,31 @@ class Parser {
 
 Variant ToVariant(const Json& json);
 
-bool ParseDate(const std::string& text, TDateTime& out) {
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
-  int fields = std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d.%3d", &y, &mo, &d, &h, &mi, &s, &ms);
-  if (fields != 3 && fields < 6) return false;
-  if (!IsValidDate(y, mo, d) || h > 23 || mi > 59 || s > 59 || ms > 999 || h < 0 || mi < 0 || s < 0 || ms < 0) return false;
-  out = EncodeDateTime(DateParts{y, mo, d, h, mi, s, ms});
+// "YYYY-MM-DD", or with "hh:mm:ss" and ".zzz" after a blank; each field one digit up to
+// its width, and nothing after the last.
+bool ParseDate(std::string_view text, TDateTime& out) {
+  int fields[7] = {};
+  const int widths[7] = {4, 2, 2, 2, 2, 2, 3};
+  const char before[7] = {0, '-', '-', ' ', ':', ':', '.'};
+  std::size_t pos = 0;
+  int count = 0;
+  for (; count < 7 && pos < text.size(); ++count) {
+    if (count > 0) {
+      if (text[pos] != before[count]) return false;
+      ++pos;
+    }
+    const std::size_t width =
+        std::min<std::size_t>(static_cast<std::size_t>(widths[count]), text.size() - pos);
+    std::size_t digits = 0;
+    while (digits < width && text[pos + digits] >= '0' && text[pos + digits] <= '9') ++digits;
+    if (digits == 0) return false;
+    std::from_chars(text.data() + pos, text.data() + pos + digits, fields[count]);
+    pos += digits;
+  }
+  if (pos != text.size() || (count != 3 && count < 6)) return false;
+  const auto [y, mo, d, h, mi, sec, ms] = fields;
+  if (!IsValidDate(y, mo, d) || h > 23 || mi > 59 || sec > 59 || ms > 999) return false;
+  out = EncodeDateTime(DateParts{y, mo, d, h, mi, sec, ms});
   return true;
 }
 
@@ -347,13 +374,21 @@ int BoundOf(const Json& json) {
   return static_cast<int>(json.integer);
 }
 
+// The items must have the shape of the bounds before anything is allocated: the bounds
+// alone may describe more elements than memory holds.
+void CheckShape(const std::vector<ArrayBound>& bounds, const Json& items, std::size_t dim) {
+  if (items.kind != Json::Array ||
+      static_cast<std::int64_t>(items.items.size()) != bounds[dim].Count())
+    Reject(items, "items do not match the bounds");
+  if (dim + 1 == bounds.size()) return;
+  for (const Json& item : items.items) CheckShape(bounds, item, dim + 1);
+}
+
 void FillDimension(VariantArray& array, const Json& items, std::vector<int>& indices, std::size_t dim) {
   const auto& bound = array.Bounds()[dim];
-  if (items.kind != Json::Array || static_cast<int>(items.items.size()) != bound.Count())
-    Reject(items, "items do not match the bounds");
-  for (int i = bound.Lo; i <= bound.Hi; ++i) {
-    indices[dim] = i;
-    const Json& item = items.items[static_cast<std::size_t>(i - bound.Lo)];
+  for (std::size_t i = 0; i < items.items.size(); ++i) {
+    indices[dim] = static_cast<int>(bound.Lo + static_cast<std::int64_t>(i));
+    const Json& item = items.items[i];
     if (dim + 1 == array.Bounds().size()) {
       array.At(indices) = ToVariant(item);
     } else {
@@ -368,23 +403,35 @@ Variant ArrayFrom(const Json& json) {
   if (!items || items->kind != Json::Array) Reject(json, "an array needs \"items\"");
   if (const Json* lo = json.Member("lo")) {
     int low = BoundOf(*lo);
-    bounds.push_back({low, low + static_cast<int>(items->items.size()) - 1});
+    const std::int64_t high =
+        std::int64_t{low} + static_cast<std::int64_t>(items->items.size()) - 1;
+    if (high < std::numeric_limits<int>::min() || high > std::numeric_limits<int>::max())
+      Reject(*lo, "the items run past the last index");
+    bounds.push_back({low, static_cast<int>(high)});
   } else if (const Json* list = json.Member("bounds")) {
     if (list->kind != Json::Array || list->items.empty()) Reject(*list, "\"bounds\" needs one pair per dimension");
     for (const Json& pair : list->items) {
       if (pair.kind != Json::Array || pair.items.size() != 2) Reject(pair, "a bound is a [lo, hi] pair");
       int low = BoundOf(pair.items[0]);
       int high = BoundOf(pair.items[1]);
-      if (high < low - 1) Reject(pair, "the high bound is below the low bound");
-      bounds.push_back({low, high});
+      const ArrayBound bound{low, high};
+      if (bound.Count() < 0) Reject(pair, "the high bound is below the low bound");
+      if (bound.Count() > VariantArray::kMaxDimensionCount)
+        Reject(pair, "the dimension has too many elements");
+      bounds.push_back(bound);
     }
   } else {
     Reject(json, "an array needs \"lo\" or \"bounds\"");
   }
-  VariantArray array(bounds);
-  std::vector<int> indices(bounds.size());
-  FillDimension(array, *items, indices, 0);
-  return Variant::FromArray(std::move(array));
+  CheckShape(bounds, *items, 0);
+  try {
+    VariantArray array(bounds);
+    std::vector<int> indices(bounds.size());
+    FillDimension(array, *items, indices, 0);
+    return Variant::FromArray(std::move(array));
+  } catch (const EVariantError& error) {
+    Reject(json, error.what());
+  }
 }
 
 Variant ToVariant(const Json& json) {
@@ -405,9 +452,9 @@ Variant ToVariant(const Json& json) {
     }
     case Json::Object: break;
   }
-  if (json.members.empty()) Reject(json, "an empty object means nothing");
-  const std::string& tag = json.members.front().first;
-  const Json& payload = json.members.front().second;
+  if (json.memberNames.empty()) Reject(json, "an empty object means nothing");
+  const std::string& tag = json.memberNames.front();
+  const Json& payload = json.memberValues.front();
   if (tag == "empty") return Variant();
   if (tag == "double") return Variant(NumberOf(payload));
   if (tag == "currency") return Variant::FromCurrency(NumberOf(payload));

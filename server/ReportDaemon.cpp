@@ -1,8 +1,10 @@
 #include "server/ReportDaemon.h"
 
 #include <asio.hpp>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <stdexcept>
 #include <vector>
@@ -323,7 +325,9 @@ class Session : public std::enable_shared_from_this<Session> {
     out_ = {};
     const double seconds = std::chrono::duration<double>(SteadyClock::now() - started_).count();
     char elapsed[32];
-    std::snprintf(elapsed, sizeof elapsed, "%.3f s", seconds);
+    const auto written =
+        std::to_chars(elapsed, elapsed + sizeof elapsed - 3, seconds, std::chars_format::fixed, 3);
+    std::memcpy(written.ptr, " s", 3);
     daemon_.log("connection " + std::to_string(id_) + " from " + peer_ +
                 (objectName_.empty() ? std::string() : " for " + objectName_) + ": " +
                 Plural(calls_, "call") + " in " + elapsed + "; " + reason);

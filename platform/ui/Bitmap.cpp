@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <map>
 #include <sstream>
 
@@ -217,9 +218,19 @@ void TBitmap::LoadFromPixmap(std::string_view text) {
   };
   if (!next_line()) throw EConvertError("Empty pixmap");
   {
-    std::istringstream header(line);
-    if (!(header >> width >> height >> colors) || width <= 0 || height <= 0 || width > kMaxSide ||
-        height > kMaxSide || colors <= 0 || colors > 256) {
+    // Read as numbers are everywhere here: without the locale of the host's process.
+    std::string_view header(line);
+    bool read = true;
+    for (int* field : {&width, &height, &colors}) {
+      while (!header.empty() && (header.front() == ' ' || header.front() == '\t'))
+        header.remove_prefix(1);
+      const auto [end, error] =
+          std::from_chars(header.data(), header.data() + header.size(), *field);
+      read = read && error == std::errc() && end != header.data();
+      header.remove_prefix(static_cast<std::size_t>(end - header.data()));
+    }
+    if (!read || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+        colors <= 0 || colors > 256) {
       throw EConvertError("Bad pixmap header: " + line);
     }
   }
@@ -228,8 +239,10 @@ void TBitmap::LoadFromPixmap(std::string_view text) {
     unsigned value = 0;
     if (!next_line() || line.size() != 8 || line[1] != ' ')
       throw EConvertError("Bad pixmap colour line: " + line);
-    std::istringstream hex(line.substr(2));
-    if (!(hex >> std::hex >> value)) throw EConvertError("Bad pixmap colour line: " + line);
+    const char* digits = line.data() + 2;
+    const auto [end, error] = std::from_chars(digits, line.data() + line.size(), value, 16);
+    if (error != std::errc() || end != line.data() + line.size())
+      throw EConvertError("Bad pixmap colour line: " + line);
     // Written RRGGBB; pixels are $00BBGGRR.
     palette[line[0]] = ((value & 0xFF) << 16) | (value & 0xFF00) | ((value >> 16) & 0xFF);
   }

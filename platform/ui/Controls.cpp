@@ -423,13 +423,17 @@ void TControl::WndProc(TMessage& message) {
     case WM_PAINT:
       Paint();
       return;
-    case CM_VISIBLECHANGED:
+    case CM_VISIBLECHANGED: {
+      // A show or hide handler may free this control (a host frees a form it is told of).
+      ObjectRef<TControl> self(this);
       UpdateShowing();
+      if (!self) return;
       if (parent_ != nullptr) {
         if (align_ != alNone) parent_->Realign();
         parent_->Invalidate();
       }
       return;
+    }
     case CM_ENABLEDCHANGED:
       Invalidate();
       return;

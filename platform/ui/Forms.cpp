@@ -121,8 +121,9 @@ void TCustomForm::SetVisible(bool value) {
 }
 
 void TCustomForm::Show() {
+  ObjectRef<TCustomForm> self(this);
   SetVisible(true);
-  Screen().ActivateForm(this);
+  if (self) Screen().ActivateForm(this);
 }
 
 void TCustomForm::ApplyPosition() {

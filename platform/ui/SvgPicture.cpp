@@ -1,6 +1,7 @@
 #include "platform/ui/SvgPicture.h"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -182,15 +183,16 @@ std::string FontFamily(const TCanvasOp& op) {
 // ---------------------------------------------------------------------------------------
 // The document
 
+// Without the host process's locale: a picture drawn in a process that uses a decimal
+// comma must still be an SVG every reader understands.
 std::string Number(double value) {
   char text[32];
   const long whole = static_cast<long>(value);
-  if (static_cast<double>(whole) == value) {
-    std::snprintf(text, sizeof text, "%ld", whole);
-  } else {
-    std::snprintf(text, sizeof text, "%.1f", value);
-  }
-  return text;
+  const auto [end, error] =
+      static_cast<double>(whole) == value
+          ? std::to_chars(text, text + sizeof text, whole)
+          : std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
+  return error == std::errc() ? std::string(text, end) : std::string("0");
 }
 
 std::string Colour(TColor color) {

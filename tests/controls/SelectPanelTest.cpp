@@ -329,6 +329,26 @@ TEST_F(SelectPanelTest, OnStyleChangingCanRefuseOrRedirect) {
   EXPECT_EQ(log.Joined(), "changing 0->1 changing 0->2 changed 0->1");
 }
 
+// A style handler may free the panel it is asked by; the change then stops where it is.
+TEST_F(SelectPanelTest, AStyleHandlerMayFreeThePanel) {
+  for (const bool whileChanging : {true, false}) {
+    auto& doomed = Add<TSelectPanel>();
+    const ObjectRef<TSelectPanel> alive(&doomed);
+    EventLog log;
+    doomed.OnStyleChanging = TStyleChangingEvent([&](TObject*, TSelectStyle, TSelectStyle&, bool&) {
+      log.Add("changing");
+      if (whileChanging) doomed.Free();
+    });
+    doomed.OnStyleChange = TStyleChangeEvent([&](TObject*, TSelectStyle, TSelectStyle) {
+      log.Add("changed");
+      if (!whileChanging) doomed.Free();
+    });
+    doomed.SetStyle(sp_UserChoice);
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(log.Joined(), whileChanging ? "changing" : "changing changed");
+  }
+}
+
 TEST_F(SelectPanelTest, TheUserChoiceSwitchesBetweenRangeAndList) {
   EventLog log;
   panel->OnTypeClick = log.Notify("type");

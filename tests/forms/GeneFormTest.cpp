@@ -250,6 +250,45 @@ TEST_F(GeneFormTest, ShowingSetsTheCaptionConvertsTheTextsAndFocusesTheFirstFiel
   EXPECT_FALSE(form.tsOption1->ContainsControl(form.ActiveControl()));
 }
 
+// The caption joins the database's texts (the program's name, the company's suffix) with
+// the form's own. On every showing it reaches the screen in the code page the system draws
+// captions in, GB on a GB system and Big5 on any other, whatever the database holds.
+TEST_F(GeneFormTest, TheCaptionIsInTheSystemsCodePageOnEveryShowing) {
+  struct Case {
+    int Acp;
+    int Database;
+    const char* Caption;
+  } cases[] = {
+      {CP_BIG5, CP_BIG5, "主件品號結構表[測試公司]"},
+      {CP_GBK, CP_BIG5, "主件品号结构表[测试公司]"},
+      {CP_BIG5, CP_GBK, "主件品號結構表[測試公司]"},
+      {CP_GBK, CP_GBK, "主件品号结构表[测试公司]"},
+  };
+  for (const Case& c : cases) {
+    const std::string label = std::to_string(c.Acp) + " on " + std::to_string(c.Database);
+    // The partners answer in the database's code page, and the configuration says which.
+    partners::UnregisterPartners();
+    store.reset();
+    const std::string data = temp / ("partners" + std::to_string(c.Database) + ".sqlite");
+    partners::PartnerStore(data).Execute(
+        "UPDATE settings SET value = ? WHERE name = 'DatabaseCodePage'",
+        {std::to_string(c.Database)});
+    store = std::make_unique<partners::PartnerStore>(data);
+    partners::RegisterPartners(*store);
+    temp.Write("VantorC.ini", "[CodePage]\r\nDBCodePage=" + std::to_string(c.Database) + "\r\n");
+    SetACP(c.Acp);
+    auto& form = NewForm();
+    ASSERT_TRUE(form.InitParams(LoginParams())) << label;
+    for (int showing = 1; showing <= 2; ++showing) {
+      form.Show();
+      EXPECT_EQ(AnsiToUtf8(form.Caption(), c.Acp), c.Caption) << label << ", showing " << showing;
+      form.Hide();
+    }
+    form.Free();
+    SetACP(CP_BIG5);
+  }
+}
+
 TEST_F(GeneFormTest, MovingOrResizingTheFormRepaintsTheHostsWindowAtOnce) {
   auto& host = Create<TForm>(nullptr);
   host.Show();

@@ -81,7 +81,7 @@ TEST_F(InitParamsTest, FailedChecksStopTheConnectionShowTheirMessagesAndCloseThe
        Variant::ArrayOf({"KV", "SDTest", "SDTest", 0}),
        {"E;000038; ", "E;000038; ; ", "E;000006; "},
        "主程式傳入的參數不足"},
-      // "ZQDB7.10.0000" sorts before the required "ZQDB7.2.0000".
+      // "ZQDB7.1.0000" is before the required "ZQDB7.2.0000".
       {"old database",
        LoginParams("SDOLD"),
        {"E;000438;ZQDB7.2.0000; ", "E;000438;ZQDB7.2.0000; ; ", "E;000006; "},
@@ -105,7 +105,8 @@ TEST_F(InitParamsTest, FailedChecksStopTheConnectionShowTheirMessagesAndCloseThe
 }
 
 TEST_F(InitParamsTest, ADatabaseVersionThatSortsAtOrAfterTheRequiredOnePasses) {
-  for (const char* version : {"ZQDB7.2.0000", "ZQDB7.3.0000", "ZQDB8"}) {
+  // Field by field, numbers as numbers: 7.10 is after 7.2.
+  for (const char* version : {"ZQDB7.2.0000", "ZQDB7.3.0000", "ZQDB8", "ZQDB7.10.0000"}) {
     store->Execute("UPDATE databases SET version = ? WHERE database_id = 'SDOLD'", {version});
     auto& form = NewForm<TGeneForm>();
     EXPECT_TRUE(form.InitParams(LoginParams("SDOLD"))) << version;

@@ -182,5 +182,36 @@ TEST_F(ServiceObjectsTest, CounterCallsNameTheOperationInUpperCaseWithTheCompany
   EXPECT_EQ(counter->calls["GetCounter"], 1);
 }
 
+// A service object whose call fails, or answers what cannot be read, gives the empty
+// answer; nothing of it reaches the form's caller.
+TEST_F(ServiceObjectsTest, FailingCounterAndPhraseCallsGiveTheEmptyAnswer) {
+  auto counter = Scripted("Counter");
+  auto phrase = Scripted("Phrase");
+  auto& edit = Create<TEdit>(form);
+  edit.SetParent(form);
+  edit.SetText("typed");
+  form->Counter = Variant(counter);
+  form->Phrase = Variant(phrase);
+  const std::function<Variant(std::span<Variant>)> failures[] = {
+      [](std::span<Variant>) -> Variant { throw EOleError("the server went away"); },
+      [](std::span<Variant>) -> Variant { throw std::runtime_error("not even ours"); },
+  };
+  for (const auto& fail : failures) {
+    counter->On("GetCounter", fail);
+    phrase->On("GetPhrase", fail);
+    Variant reply(1);
+    EXPECT_NO_THROW(reply = form->GetCounter("GetUserDEFOption", Variant()));
+    EXPECT_TRUE(reply.IsEmpty());
+    EXPECT_NO_THROW(form->PickPhrase(&edit));
+    EXPECT_EQ(edit.Text(), "typed");
+  }
+  // A phrase is a text; an array is none.
+  phrase->Answer("GetPhrase", Variant::ArrayOf({1, 2}));
+  EXPECT_NO_THROW(form->PickPhrase(&edit));
+  EXPECT_EQ(edit.Text(), "typed");
+  EXPECT_EQ(counter->calls["GetCounter"], 2);
+  EXPECT_EQ(phrase->calls["GetPhrase"], 3);
+}
+
 }  // namespace
 }  // namespace krp::testing

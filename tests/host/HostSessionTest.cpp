@@ -102,7 +102,8 @@ TEST_F(HostSessionTest, BadIntegerWordsAndForeignExceptionsAreErrorsOfTheirLines
   session.AddCommand("boom", [](const ScriptCommand&) { throw 42; });
   session.RunAll(
       ReadScript("controller\nhostcall 許功 null\nhostcall \"7\" null\nhostcall +7 null\n"
-                 "hostcall 2147483648 null\nboom\nhostcall -7 null\n"));
+                 "hostcall 2147483648 null\nboom\nhostcall -7 null\nonnotify 272 close\n"
+                 "onnotify x free\n"));
   auto lines = events_.Lines();
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
             (std::vector<std::string>{
@@ -112,6 +113,8 @@ TEST_F(HostSessionTest, BadIntegerWordsAndForeignExceptionsAreErrorsOfTheirLines
                 R"({"event":"error","line":5,"message":"\"2147483648\" is no integer"})",
                 R"({"event":"error","line":6,"message":"an exception of no standard class"})",
                 R"({"event":"result","op":"HostCall","value":-1})",
+                R"({"event":"error","line":8,"message":"usage: onnotify CODE free|release"})",
+                R"({"event":"error","line":9,"message":"\"x\" is no notification code"})",
             }));
 }
 

@@ -71,5 +71,44 @@ TEST(ScriptReader, BadLinesCarryTheirError) {
   EXPECT_EQ(commands[4].Block.size(), 1u);
 }
 
+// Depth costs stack wherever a block's body is held or run; past the limit a block is an
+// error of its first line, its lines up to its "end" are dropped, and the script goes on.
+TEST(ScriptReader, BlocksNestedDeeperThanTheLimitAreAnErrorOfTheirFirstLine) {
+  const int depth = 100000;
+  std::string script;
+  for (int i = 0; i < depth; ++i) script += i % 2 ? "ondialog frmX\n" : "modal\n";
+  script += "show\n";
+  for (int i = 0; i < depth; ++i) script += "end\n";
+  script += "info\n";
+  const auto commands = ReadScript(script);
+  ASSERT_EQ(commands.size(), 2u);
+  const ScriptCommand* innermost = &commands[0];
+  for (std::size_t level = 1; level < kMaxBlockDepth; ++level) {
+    ASSERT_EQ(innermost->Block.size(), 1u) << level;
+    EXPECT_EQ(innermost->Error, "");
+    innermost = &innermost->Block[0];
+  }
+  ASSERT_EQ(innermost->Block.size(), 1u);
+  const ScriptCommand& refused = innermost->Block[0];
+  EXPECT_EQ(refused.Line, static_cast<int>(kMaxBlockDepth) + 1);
+  EXPECT_EQ(refused.Error, "blocks nest deeper than 32");
+  EXPECT_TRUE(refused.Block.empty());
+  EXPECT_EQ(commands[1].Line, 2 * depth + 2);
+  EXPECT_EQ(Texts(commands[1]), std::vector<std::string>{"info"});
+}
+
+// A bare word in which no quote closes: every quote of it is read once, however many.
+TEST(ScriptReader, AWordOfManyEscapedQuotesIsReadWhole) {
+  std::string word;
+  for (int i = 0; i < 1000000; ++i) word += "\\\"";
+  const auto commands = ReadScript("f2 " + word + " x\n");
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].Error, "");
+  EXPECT_EQ(Texts(commands[0]), (std::vector<std::string>{"f2", word, "x"}));
+  // Quotes that close still keep their blanks inside the word.
+  const auto mixed = ReadScript("type a\"b\"c\"d e\" f\n");
+  EXPECT_EQ(Texts(mixed[0]), (std::vector<std::string>{"type", "a\"b\"c\"d e\"", "f"}));
+}
+
 }  // namespace
 }  // namespace krp::host

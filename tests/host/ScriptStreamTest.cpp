@@ -41,5 +41,16 @@ TEST(ScriptStream, StrayEndsBadLinesAndUnclosedBlocksKeepTheirErrors) {
   EXPECT_TRUE(Reads("\n# nothing\n").empty());
 }
 
+TEST(ScriptStream, AScriptOfUnclosedBlocksComesAsOneCommandWithBothErrors) {
+  std::string script;
+  for (int i = 0; i < 100000; ++i) script += "modal\n";
+  const std::vector<std::string> reads = Reads(script);
+  ASSERT_EQ(reads.size(), 1u);
+  std::string expected = "modal@33!";
+  for (int line = 32; line >= 1; --line)
+    expected = "modal@" + std::to_string(line) + "! {" + expected + "}";
+  EXPECT_EQ(reads[0], expected);
+}
+
 }  // namespace
 }  // namespace krp::host

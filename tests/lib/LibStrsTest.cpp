@@ -71,6 +71,34 @@ TEST(Fields, SeparatorsAreFoundWhereCharactersStart) {
   EXPECT_EQ(text, Big5("功"));
 }
 
+TEST(CompareVersions, NumbersCompareAsNumbersAndAllElseAsBytes) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int order;
+  } cases[] = {
+      {"ZQDB7.10.0000", "ZQDB7.2.0000", 1},  // the byte order says otherwise
+      {"ZQDB7.2.0000", "ZQDB7.2.0000", 0},
+      {"ZQDB7.2.0000", "ZQDB7.3.0000", -1},
+      {"ZQDB8", "ZQDB7.2.0000", 1},
+      {"ZQDB7.1.0000", "ZQDB7.2.0000", -1},
+      {"ZQDB10.0", "ZQDB9.9", 1},
+      {"ZQDB7.2", "ZQDB7.2.0000", -1},        // a shorter text that is the other's beginning
+      {"ZQDB7.02.0000", "ZQDB7.2.0000", -1},  // alike by value: the byte order decides
+      {"ZQDB7.02.5", "ZQDB7.2.4", 1},
+      {"ZQDC7.1", "ZQDB7.9", 1},  // the letters before the numbers, as text
+      {"zqdb7.2", "ZQDB7.2", 1},
+      {"ZQDB.1", "ZQDB1", -1},  // "." before "1", as bytes
+      {"ZQDB7.99999999999999999999999", "ZQDB7.100000000000000000000000", -1},
+      {"", "ZQDB", -1},
+      {"", "", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CompareVersions(c.a, c.b), c.order) << c.a << " / " << c.b;
+    EXPECT_EQ(CompareVersions(c.b, c.a), -c.order) << c.b << " / " << c.a;
+  }
+}
+
 TEST(Values, ChooseEmptyLocalHost) {
   EXPECT_EQ(ChooseValue(true, AnsiString("Y"), "N"), "Y");
   EXPECT_EQ(ChooseValue(false, AnsiString("Y"), "N"), "N");

@@ -233,30 +233,65 @@ TEST_F(ControllerTest, FreeingDuringTheFormsDestructionDoesNothingMore) {
   EXPECT_EQ(second.Codes(), (std::vector<std::int32_t>{256, 272, 288, 304}));
 }
 
-TEST_F(ControllerTest, AHostMayFreeTheControllerWhenItHearsOfTheForm) {
+// A host may free the form, or the controller with it, from inside any notification; the
+// module's code that raised it must then touch neither. Shown modelessly (show, hide,
+// free) and modally (a loop the user cancels), every notification that still has a form
+// to report comes once, in order.
+TEST_F(ControllerTest, AHostMayFreeTheFormOrTheControllerInAnyNotification) {
+  enum What { kForm, kController };
   struct Case {
     std::int32_t FreedOn;
+    What Freed;
     std::vector<std::int32_t> Codes;
   } cases[] = {
-      {NOTIFY_FORM_CREATED, {256}},
-      {NOTIFY_FORM_DESTROYED, {256, 272, 288, 304}},
+      // Freed while being created: the events were not chained yet.
+      {NOTIFY_FORM_CREATED, kForm, {256}},
+      {NOTIFY_FORM_CREATED, kController, {256}},
+      {NOTIFY_FORM_SHOWN, kForm, {256, 272, 288, 304}},
+      {NOTIFY_FORM_SHOWN, kController, {256, 272, 288, 304}},
+      {NOTIFY_FORM_HIDDEN, kForm, {256, 272, 288, 304}},
+      {NOTIFY_FORM_HIDDEN, kController, {256, 272, 288, 304}},
+      {NOTIFY_FORM_DESTROYED, kForm, {256, 272, 288, 304}},
+      {NOTIFY_FORM_DESTROYED, kController, {256, 272, 288, 304}},
   };
-  for (const Case& c : cases) {
-    view.Notifications.clear();
-    NewController(view);
-    auto& controller = dynamic_cast<TDLLRPCtrller&>(*controllers.back());
-    view.OnCode = [&](TDLLBaseController&, std::int32_t code) {
-      if (code != c.FreedOn || controllers.empty()) return;
-      const std::unique_ptr<TDLLBaseController> freed = std::move(controllers.back());
-      controllers.pop_back();
-    };
-    if (controller.SetParams(Login()) == 0) {
-      controller.SetFormVisible(1);
-      ASSERT_TRUE(Input::Click(*controller.Form->btnCancel));
+  Application().SetModalDriver(
+      [](TCustomForm& form) { Input::Click(*static_cast<TfrmBaseGene&>(form).btnCancel); });
+  for (bool modal : {false, true}) {
+    for (const Case& c : cases) {
+      const std::string label = std::to_string(c.FreedOn) +
+                                (c.Freed == kForm ? " form" : " controller") +
+                                (modal ? " modal" : " modeless");
+      view.Notifications.clear();
+      NewController(view);
+      auto& controller = dynamic_cast<TDLLRPCtrller&>(*controllers.back());
+      bool done = false;
+      view.OnCode = [&](TDLLBaseController& sender, std::int32_t code) {
+        if (code != c.FreedOn || done) return;
+        done = true;
+        if (c.Freed == kForm) {
+          sender.FreeForm();
+        } else {
+          const std::unique_ptr<TDLLBaseController> freed = std::move(controllers.back());
+          controllers.pop_back();
+        }
+      };
+      auto alive = [&] { return !controllers.empty() && controller.Form; };
+      controller.SetParams(Login());
+      if (modal) {
+        if (alive()) controller.ShowFormModal();
+      } else {
+        if (alive()) controller.SetFormVisible(1);
+        if (alive()) controller.SetFormVisible(0);
+        if (alive()) controller.FreeForm();
+      }
+      Application().ProcessMessages();
+      EXPECT_TRUE(done) << label;
+      EXPECT_FALSE(alive()) << label;
+      EXPECT_EQ(view.Codes(), c.Codes) << label;
+      EXPECT_TRUE(errors.empty()) << label << ": " << (errors.empty() ? "" : errors[0]);
+      errors.clear();
+      controllers.clear();
     }
-    Application().ProcessMessages();
-    EXPECT_TRUE(controllers.empty()) << c.FreedOn;
-    EXPECT_EQ(view.Codes(), c.Codes) << c.FreedOn;
   }
 }
 

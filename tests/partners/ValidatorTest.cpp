@@ -32,15 +32,14 @@ class ValidatorTest : public PartnersTest {
   Variant validator_;
 };
 
-TEST_F(ValidatorTest, DatabaseVersionsShowTheCharacterwiseVersionCheck) {
+TEST_F(ValidatorTest, DatabaseVersionsGiveAnOldDatabaseForTheVersionCheck) {
   Variant result;
   ASSERT_TRUE(Check("CheckValue", "TAVME", Variant::ArrayOf({"ZQ", "SDTest"}), result));
   EXPECT_EQ(Utf8(result[0]), "ZQDB7.2.0000");
   ASSERT_TRUE(
       Check("CheckValue", "TAVME", Variant::ArrayOf({B5("ZQ"), Variant(u"SDOLD")}), result));
   std::string old = Utf8(result[0]);
-  EXPECT_EQ(old, "ZQDB7.10.0000");
-  EXPECT_GT(std::string("ZQDB7.2.0000"), old);  // the old database fails the module's check
+  EXPECT_EQ(old, "ZQDB7.1.0000");  // older than the module's ZQDB7.2.0000
 
   EXPECT_FALSE(Check("CheckValue", "TAVME", Variant::ArrayOf({"ZQ", "NODB"}), result));
   EXPECT_TRUE(result.IsNull());

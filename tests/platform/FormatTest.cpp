@@ -43,6 +43,19 @@ TEST(FormatTest, ArgumentsOfTheWrongKindOrMissingOnesRaise) {
       {"%k", {Variant(1)}, "Format '%k' invalid or incompatible with argument"},
       {"tail %", {}, "Format 'tail %' invalid or incompatible with argument"},
       {"%s %s", {Variant("one")}, "No argument for format '%s %s'"},
+      // A width or precision from the arguments is held to what a written one may be.
+      {"%*d",
+       {Variant(1LL << 40), Variant(1)},
+       "Format '%*d' invalid or incompatible with argument"},
+      {"%*d",
+       {Variant(2147483647), Variant(1)},
+       "Format '%*d' invalid or incompatible with argument"},
+      {"%.*d",
+       {Variant(100001), Variant(1)},
+       "Format '%.*d' invalid or incompatible with argument"},
+      {"%*s",
+       {Variant(-(1LL << 40)), Variant("a")},
+       "Format '%*s' invalid or incompatible with argument"},
   };
   for (const FormatCase& c : cases) {
     try {
@@ -52,6 +65,37 @@ TEST(FormatTest, ArgumentsOfTheWrongKindOrMissingOnesRaise) {
       EXPECT_STREQ(error.what(), c.Expected);
     }
   }
+}
+
+// Long numbers come out whole, however many digits the precision asks for.
+TEST(FormatTest, LongNumbersAreWrittenWhole) {
+  const std::string e308 =
+      "10000000000000000109790636294404554174049230967731184633681068290315758540491149153716332897"
+      "849468"
+      "88990612496697211725156115902837431400883283070091981460460312716645029330271856974896995885"
+      "590433"
+      "38384466165001178426897626212945177628091195786707458122783970171784415105291802893207873272"
+      "974885"
+      "715430223118336";
+  const FormatCase cases[] = {
+      {"%.70e", {Variant(1.5)}, nullptr},
+      {"%.400f", {Variant(1.0)}, nullptr},
+      {"%.100f", {Variant(1e308)}, nullptr},
+      {"%.70g",
+       {Variant(1e-10)},
+       "1.000000000000000036432197315497741579165547065599639608990401029586792E-10"},
+  };
+  const std::string expected[] = {
+      "1.5" + std::string(68, '0') + "E+000",
+      "1." + std::string(400, '0'),
+      e308 + "." + std::string(100, '0'),
+      cases[3].Expected,
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(Format(cases[i].Pattern, cases[i].Args), expected[i]) << cases[i].Pattern;
+  }
+  EXPECT_EQ(Format("%*d", {Variant(100000), Variant(7)}), std::string(99999, ' ') + "7");
+  EXPECT_EQ(Format("[%*d]", {Variant(-3), Variant(7)}), "[7]");
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <typeinfo>
+
 #include "platform/Automation.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
@@ -45,6 +48,9 @@ TEST(VariantJson, RoundTripKeepsKindsAndBounds) {
     std::string json = VariantToJson(v);
     EXPECT_EQ(VariantFromJson(json), v) << json;
   }
+  // Negative zero keeps its sign.
+  const Variant zero = VariantFromJson(VariantToJson(Variant(-0.0)));
+  EXPECT_TRUE(std::signbit(zero.AsDouble())) << VariantToJson(Variant(-0.0));
 }
 
 TEST(VariantJson, PlainArraysAndStrings) {
@@ -77,6 +83,40 @@ TEST(VariantJson, ErrorsNameThePosition) {
       EXPECT_NE(std::string(error.what()).find("offset"), std::string::npos);
     }
   }
+}
+
+// Bounds are read from hosts, scripts and the partners' stored records: whatever they say,
+// the reader answers with its own error, allocates no more than the items it was given,
+// and never computes a bound that does not fit.
+TEST(VariantJson, BoundsThatCannotHoldTheirItemsAreRefused) {
+  std::string sixtyFourDimensions = R"({"bounds":[)";
+  for (int d = 0; d < 64; ++d) sixtyFourDimensions += d ? ",[0,1]" : "[0,1]";
+  sixtyFourDimensions += R"(],"items":[]})";
+  const std::string cases[] = {
+      sixtyFourDimensions,
+      R"({"bounds":[[-145609827,201]],"items":[1]})",
+      R"({"bounds":[[0,99999999],[0,99999999]],"items":[[1]]})",
+      R"({"lo":2147483647,"items":[1,2]})",
+      R"({"bounds":[[-2147483648,0]],"items":[]})",
+      R"({"bounds":[[-2147483647,2147483647]],"items":[]})",
+      R"({"bounds":[[2147483647,-2147483648]],"items":[]})",
+  };
+  for (const std::string& json : cases) {
+    try {
+      VariantFromJson(json);
+      ADD_FAILURE() << "parsed: " << json;
+    } catch (const EJsonError&) {
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << json << " raised " << typeid(error).name() << ": " << error.what();
+    }
+  }
+  // The extreme bounds themselves are fine when the items fit them.
+  const Variant top = VariantFromJson(R"({"lo":2147483647,"items":["x"]})");
+  EXPECT_EQ(top.HighBound(), 2147483647);
+  EXPECT_EQ(top[2147483647].AsString(), "x");
+  const Variant bottom = VariantFromJson(R"({"bounds":[[-2147483648,-2147483647]],"items":[1,2]})");
+  EXPECT_EQ(bottom[-2147483647].AsInteger(), 2);
+  EXPECT_EQ(VariantFromJson(VariantToJson(bottom)), bottom);
 }
 
 TEST(VariantJson, ObjectsRenderTheirName) {

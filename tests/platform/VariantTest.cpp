@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/FormatSettings.h"
@@ -74,6 +76,8 @@ TEST(VariantConversion, ToBooleanAndDate) {
   EXPECT_DOUBLE_EQ(Variant("2004/01/02").AsDateTime(), EncodeDate(2004, 1, 2));
   EXPECT_DOUBLE_EQ(Variant(38000).AsDateTime(), 38000.0);
   EXPECT_THROW(Variant("2004/02/30").AsDateTime(), EVariantTypeCastError);
+  // A time of day with a negative part is no moment either, and says so as any other.
+  EXPECT_THROW(Variant("2003/02/03 -34:04").AsDateTime(), EVariantTypeCastError);
 }
 
 TEST(VariantArray, OneDimensionBoundsAndCopyOnWrite) {
@@ -108,6 +112,31 @@ TEST(VariantArray, TwoDimensions) {
   EXPECT_THROW(grid.At({2, 0}), EVariantBadIndexError);
   EXPECT_THROW(grid[0], EVariantBadIndexError);
   EXPECT_THROW(grid.HighBound(3), EVariantBadIndexError);
+}
+
+// Bounds whose element count does not fit, in one dimension or in all of them together,
+// are refused as the platform refuses them, before anything is allocated.
+TEST(VariantArray, BoundsWhoseCountDoesNotFitAreRefused) {
+  const std::vector<std::vector<ArrayBound>> cases = {
+      std::vector<ArrayBound>(64, ArrayBound{0, 1}),
+      {{INT32_MIN, INT32_MAX}},
+      {{INT32_MIN, 0}},
+      {{0, INT32_MAX - 1}, {0, INT32_MAX - 1}, {0, INT32_MAX - 1}},
+      {{5, 3}},
+  };
+  for (const auto& bounds : cases) {
+    EXPECT_THROW(Variant::CreateArray(bounds), EVariantError) << bounds.size();
+  }
+  EXPECT_THROW(Variant::ArrayOf({1, 2}, INT32_MAX), EVariantError);
+  Variant list = Variant::ArrayOf({1, 2}, INT32_MAX - 1);
+  EXPECT_EQ(list.HighBound(), INT32_MAX);
+  EXPECT_EQ(list[INT32_MAX].AsInteger(), 2);
+  Variant low = Variant::CreateArray(INT32_MIN, INT32_MIN);
+  EXPECT_THROW(low.Redim(INT32_MAX), EVariantError);
+  low.Redim(INT32_MIN + 2);
+  EXPECT_EQ(low.ElementCount(), 3u);
+  // An empty dimension makes the others' size irrelevant: nothing is allocated.
+  EXPECT_EQ(Variant::CreateArray({{0, -1}, {0, INT32_MAX - 1}}).ElementCount(), 0u);
 }
 
 TEST(VariantByRef, ReadsAndWritesTheTarget) {

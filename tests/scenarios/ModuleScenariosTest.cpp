@@ -30,6 +30,47 @@ int UnusedPort() {
   return ntohs(address.sin_port);
 }
 
+// The example of a careless host: it frees the form or the controller inside each of the
+// four notifications, modelessly and modally. Each notification that still has a form to
+// report comes, the host's action right after it, and nothing fails.
+TEST_F(ModuleScenarioTest, AHostMayFreeTheFormOrTheControllerInsideEveryNotification) {
+  const Outcome run = RunProgram(
+      KRP_HOST_EXE, {std::string(KRP_HOST_EXAMPLES) + "/free-in-every-notification.krp"}, "");
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  // Each event in short: a notification's code, or an operation and its result.
+  std::string trace;
+  for (const std::string& line : run.Out) {
+    const std::size_t code = line.find(R"("code":)");
+    const std::size_t op = line.find(R"("op":")");
+    if (code != std::string::npos) trace += line.substr(code + 7, 3) + " ";
+    if (op != std::string::npos) {
+      trace += line.substr(op + 6, line.find('"', op + 6) - op - 6);
+      const std::size_t value = line.find(R"("value":)");
+      if (line.compare(value + 8, 1, "{") != 0)
+        trace += "=" + line.substr(value + 8, line.size() - value - 9);
+      trace += " ";
+    }
+    if (line.find(R"("event":"error")") != std::string::npos) trace += "ERROR ";
+  }
+  EXPECT_EQ(trace,
+            // the form freed in 256, 272, 288, 304, and in 272 of a modal showing
+            "GetController=true 256 FreeForm SetParams=-1 "
+            "256 SetParams=0 272 288 304 FreeForm SetFormVisible "
+            "256 SetParams=0 272 SetFormVisible 288 304 FreeForm SetFormVisible "
+            "256 SetParams=0 304 FreeForm FreeForm "
+            "256 SetParams=0 272 288 304 FreeForm ShowFormModal=2 "
+            // the controller freed in 304, 256, 272, 288, and in 272 and 288 of modal showings
+            "256 SetParams=0 304 Release FreeForm "
+            "GetController=true 256 Release SetParams=-1 "
+            "GetController=true 256 SetParams=0 272 288 304 Release SetFormVisible "
+            "GetController=true 256 SetParams=0 272 SetFormVisible 288 304 Release SetFormVisible "
+            "GetController=true 256 SetParams=0 272 288 304 Release ShowFormModal=2 "
+            "GetController=true 256 SetParams=0 272 288 304 Release ShowFormModal=2 ");
+  // The last form was cancelled: the host ends on its outcome.
+  ASSERT_FALSE(run.Out.empty());
+  EXPECT_EQ(run.Out.back(), R"({"event":"exit","ResultCode":2,"ResultValue":{"empty":true}})");
+}
+
 TEST_F(ModuleScenarioTest, AFormShownAndClosedNotifies256_272_288_304WithItsOutcomeLast) {
   Outcome modeless = Host("controller\n" + kParams + "show\nclick btnCancel\nfreed\n");
   EXPECT_EQ(modeless.ExitCode, 0) << modeless.Err;
@@ -67,7 +108,7 @@ TEST_F(ModuleScenarioTest, FourParametersAreRefusedAndTheFormClosesItself) {
 }
 
 TEST_F(ModuleScenarioTest, AnOlderDatabaseVersionIsRefusedNamingTheVersionNeeded) {
-  // Database SDOLD is at ZQDB7.10.0000, which sorts before ZQDB7.2.0000 character by character.
+  // Database SDOLD is at ZQDB7.1.0000, older than the ZQDB7.2.0000 the module needs.
   const std::string tooOld = "資料庫版本不符, 本程式需要 ZQDB7.2.0000 以上版本的資料庫!";
   Outcome outcome = Host("controller\nparams KV SDTest SDOLD 0 \"\"\nfreed\n");
   EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
