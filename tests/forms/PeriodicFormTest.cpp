@@ -3,6 +3,8 @@
 // what the editor keeps across switching the schedule off and on.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/ui/Input.h"
@@ -175,6 +177,44 @@ TEST_F(PeriodicFormTest, AMonthCountBelowOneStillGivesAFirstRunAndTravelsAsTyped
     EXPECT_EQ(form.RequestRecord[3][2][1][1].AsString(), count);
     EXPECT_EQ(form.RequestRecord[0][11], Variant::FromDate(EncodeDate(2026, 4, 6)));
     ASSERT_TRUE(Input::ClickTab(*form.pgOption, 2));
+  }
+}
+
+TEST_F(PeriodicFormTest, LeavingACountPutsATextThatIsNoCountRight) {
+  auto& form = PeriodicForm();
+  using Exit = void (TfrmBaseOpt::*)(TObject*);
+  struct Case {
+    TCustomEdit* edit;
+    Exit exit;
+    const char* typed;
+    const char* left;
+  };
+  const Case cases[] = {
+      {form.meWeek, &TfrmBaseOpt::meDayExit, "x", "1"},
+      {form.meCycleRang_2, &TfrmBaseOpt::meDayExit, " 0 ", "1"},
+      {form.meMonth_M1, &TfrmBaseOpt::meDayExit, "7", "7"},
+      {form.meMonth_D, &TfrmBaseOpt::meMonth_DExit, "abc", "1"},
+      {form.meMonth_D, &TfrmBaseOpt::meMonth_DExit, "32", "31"},
+      {form.meMonth_D, &TfrmBaseOpt::meMonth_DExit, "31", "31"},
+      {form.sePeriodMin, &TfrmBaseOpt::sePeriodHourExit, "x", "0"},
+      {form.sePeriodHour, &TfrmBaseOpt::sePeriodHourExit, "8", "8"},
+      {form.seDay_E2, &TfrmBaseOpt::seDay_B1Exit, "--", "0"},
+      {form.seDay1, &TfrmBaseOpt::seDay_B1Exit, "-5", "-5"},
+  };
+  for (const Case& c : cases) {
+    c.edit->SetText(c.typed);
+    (form.*c.exit)(c.edit);
+    EXPECT_EQ(c.edit->Text(), c.left) << c.edit->Name() << " '" << c.typed << "'";
+  }
+  // An interval of nothing: the hours stay 0 and the minutes become 30; any other is kept.
+  for (const auto& [hours, minutes, left] :
+       {std::tuple{"0", "x", "30"}, std::tuple{"1", "0", "0"}, std::tuple{"0", "15", "15"}}) {
+    form.meHour->SetText(hours);
+    form.meMin->SetText(minutes);
+    form.meHourExit(form.meHour);
+    form.meMinExit(form.meMin);
+    EXPECT_EQ(form.meHour->Text(), hours);
+    EXPECT_EQ(form.meMin->Text(), left) << hours << " " << minutes;
   }
 }
 
