@@ -8,9 +8,11 @@
 // the form starts, and carries the periodic schedule's page (tsPeriodOption, the last
 // page) and its state.
 //
-// The schedule itself (the page's controls, switching it on and off, the cycle array, the
-// first run and the dynamic dates) builds on the hooks PreparePeriodPage, BuildCycleArray
-// and StoreDynamicField, which are empty at this level until it does.
+// The schedule's page: btnPeriod switches it on (the page shows, the job is timed at the
+// schedule's first run) and off; its controls make the schedule array and, through the
+// editor of gbDynamicFields, the dynamic field entries that move the date conditions from
+// run to run. What the schedule computes (the cycle array, the first run, moving dates)
+// is lib/PeriodicSchedule's; the form reads its controls into it.
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -19,7 +21,10 @@
 #include "controls/BtChkBox.h"
 #include "controls/F2Button.h"
 #include "controls/KvRadioButton.h"
+#include "controls/KvSpin.h"
 #include "forms/BaseGene.h"
+#include "lib/PeriodicSchedule.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/SpinEdit.h"
 
 namespace krp {
@@ -49,6 +54,62 @@ class TfrmBaseOpt : public TfrmBaseGene {
   TBitCheckBox* chkKeepFrame = nullptr;
   TSpeedButton* btnPeriod = nullptr;
   TTabSheet* tsPeriodOption = nullptr;
+  TLabel* lblPeriodTime = nullptr;
+  TSpinEdit* sePeriodHour = nullptr;
+  TLabel* lblPeriodHour = nullptr;
+  TSpinEdit* sePeriodMin = nullptr;
+  TLabel* lblPeriodMin = nullptr;
+  TGroupBox* gbCycleStyle = nullptr;
+  TKvRadioButton* rdoHourMin = nullptr;
+  TKvRadioButton* rdoEveryday = nullptr;
+  TKvRadioButton* rdoEveryWeek = nullptr;
+  TKvRadioButton* rdoEveryMonth = nullptr;
+  TPanel* pnHourMin = nullptr;
+  TSpinEdit* meHour = nullptr;
+  TSpinEdit* meMin = nullptr;
+  TPanel* pnDay = nullptr;
+  TKvSpinEdit* meDay = nullptr;
+  TPanel* pnWeek = nullptr;
+  TKvSpinEdit* meWeek = nullptr;
+  TComboBox* cboDayofWeek = nullptr;
+  TPanel* pnMonth = nullptr;
+  TKvRadioButton* rdomonth_1 = nullptr;
+  TKvSpinEdit* meMonth_M1 = nullptr;
+  TKvSpinEdit* meMonth_D = nullptr;
+  TKvRadioButton* rdomonth_2 = nullptr;
+  TKvSpinEdit* meMonth_M2 = nullptr;
+  TComboBox* cbo1Month_M2 = nullptr;
+  TComboBox* cbo2Month_M2 = nullptr;
+  TGroupBox* gbCycleRang = nullptr;
+  TLabel* lblPeriod11 = nullptr;
+  TMaskEdit* meStartDate = nullptr;
+  TF2Button* btnStartDate = nullptr;
+  TKvRadioButton* rbCycleRang_1 = nullptr;
+  TKvRadioButton* rbCycleRang_2 = nullptr;
+  TKvSpinEdit* meCycleRang_2 = nullptr;
+  TKvRadioButton* rbCycleRang_3 = nullptr;
+  TMaskEdit* meEndDate = nullptr;
+  TF2Button* btnEndDate = nullptr;
+  TGroupBox* gbDynamicFields = nullptr;
+  TLabel* lblCondition = nullptr;
+  TComboBox* cbocondition = nullptr;
+  TPanel* pnEdit = nullptr;
+  TBitCheckBox* edChangeDate = nullptr;
+  TSpinEdit* seDay1 = nullptr;
+  TComboBox* cboDay1 = nullptr;
+  TComboBox* cboDay2 = nullptr;
+  TSpinEdit* seDay2 = nullptr;
+  TPanel* pnSp = nullptr;
+  TBitCheckBox* spChangeDate_B = nullptr;
+  TSpinEdit* seDay_B1 = nullptr;
+  TComboBox* cboDay_B1 = nullptr;
+  TComboBox* cboDay_B2 = nullptr;
+  TSpinEdit* seDay_B2 = nullptr;
+  TBitCheckBox* spChangeDate_E = nullptr;
+  TSpinEdit* seDay_E1 = nullptr;
+  TComboBox* cboDay_E1 = nullptr;
+  TComboBox* cboDay_E2 = nullptr;
+  TSpinEdit* seDay_E2 = nullptr;
 
   // --- state, in declared order
   std::uint8_t SQLTypeCode = 0;
@@ -71,6 +132,9 @@ class TfrmBaseOpt : public TfrmBaseGene {
 
   // --- hooks of the generic level
   void ArrangeControls() override;
+  // A periodic job's record also carries the schedule and the dynamic field entries, and
+  // its conditions as the first run sees them.
+  bool BuildRequest() override;
   void SetupFields() override;
   // Merges: the schedule's registrations replace the required fields of the system and
   // schedule pages and keep the condition pages' ones; a form's own registration does the
@@ -89,6 +153,40 @@ class TfrmBaseOpt : public TfrmBaseGene {
   virtual void rdoExceptTimeClick(TObject* sender);
   virtual void edDateEnter(TObject* sender);
   virtual void edDateExit(TObject* sender);
+  void pgOptionChange(TObject* sender) override;
+  // The schedule's page and its controls.
+  virtual void btnPeriodClick(TObject* sender);
+  virtual void tsPeriodOptionShow(TObject* sender);
+  virtual void rdoHourMinClick(TObject* sender);
+  virtual void rdoEverydayClick(TObject* sender);
+  virtual void rdoEveryWeekClick(TObject* sender);
+  virtual void rdoEveryMonthClick(TObject* sender);
+  virtual void rdomonth_1Click(TObject* sender);
+  virtual void rdomonth_2Click(TObject* sender);
+  virtual void rbCycleRang_1Click(TObject* sender);
+  virtual void rbCycleRang_2Click(TObject* sender);
+  virtual void rbCycleRang_3Click(TObject* sender);
+  virtual void meCycleRang_2Change(TObject* sender);
+  virtual void meEndDateChange(TObject* sender);
+  virtual void sePeriodHourExit(TObject* sender);
+  virtual void meHourExit(TObject* sender);
+  virtual void meMinExit(TObject* sender);
+  virtual void meDayExit(TObject* sender);
+  virtual void meMonth_DExit(TObject* sender);
+  virtual void meEndDateExit(TObject* sender);
+  // The dynamic-date editor.
+  virtual void cboconditionChange(TObject* sender);
+  virtual void edChangeDateClick(TObject* sender);
+  virtual void spChangeDate_BClick(TObject* sender);
+  virtual void spChangeDate_EClick(TObject* sender);
+  virtual void cboDay2Change(TObject* sender);
+  virtual void cboDay_B2Change(TObject* sender);
+  virtual void cboDay_E2Change(TObject* sender);
+  virtual void seDay1Change(TObject* sender);
+  virtual void seDay_B1Change(TObject* sender);
+  virtual void seDay1Enter(TObject* sender);
+  virtual void seDay_B1Enter(TObject* sender);
+  virtual void seDay_B1Exit(TObject* sender);
 
  protected:
   void F2KeyDown(Word& key, TWinControl* control) override;
@@ -99,8 +197,20 @@ class TfrmBaseOpt : public TfrmBaseGene {
   void RegisterScheduleFields(std::initializer_list<const AnsiString*> parts);
 
  private:
-  // The first run of the schedule as "yyyymmdd"; empty while there is no schedule to run.
+  // The date quick-pick's button beside a date edit.
+  TF2Button& AddDateButton(const char* name, TWinControl* parent, TWinControl* edit);
+  void CreatePeriodPage();
+  void CreateDynamicFieldEditor();
+  // The first run of the schedule as "yyyymmdd" from the start date and the cycle array
+  // last built; empty while there is no schedule to run.
   AnsiString FirstScheduledRun();
+  // The cycle style's required fields and panel, then the schedule's registration.
+  void ChooseCycleStyle(TPanel* panel, const char* requiredFields);
+  void ChooseCycleRange(const char* requiredField);
+  void RebuildDynamicFields(const Variant& conditionTexts);
+  // The entry of the condition cbocondition shows; nothing when none is selected.
+  std::optional<TDynamicField> SelectedDynamicField() const;
+  TCycleRange CycleRange();
   // The start of a job timed by the user or by the schedule (element 11 of the header);
   // nothing when no start can be formed.
   std::optional<TDateTime> ScheduledStart();

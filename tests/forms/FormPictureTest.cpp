@@ -78,14 +78,23 @@ class FormPictureTest : public FormsTest {
   int checked_ = 0;
 };
 
+// The form with every page's tab showing: its schedule switched on (which the effective
+// date, a required field, must allow).
+void ShowEveryPage(TfrmKRPQ07& form) {
+  form.Show();
+  form.ed06->SetText("2026/03/11");
+  ASSERT_TRUE(Input::Click(*form.btnPeriod));
+  ASSERT_TRUE(form.btnPeriod->Down());
+}
+
 TEST_F(FormPictureTest, EveryPageShowsEachVisibleControlsCaptionAndTextAtItsPlace) {
   auto& form = NewForm();
   ASSERT_TRUE(form.InitParams(LoginParams()));
   Application().ProcessMessages();
-  form.Show();
+  ShowEveryPage(form);
   int pages = 0;
   while (form.pgOption->PageForTab(pages) != nullptr) ++pages;
-  ASSERT_GE(pages, 2);  // the conditions and the system options at least
+  ASSERT_GE(pages, 3);  // the conditions, the system options and the schedule at least
   for (int tab = 0; tab < pages; ++tab) {
     ASSERT_TRUE(Input::ClickTab(*form.pgOption, tab));
     const std::string page = "page " + std::to_string(tab);
@@ -108,34 +117,44 @@ TEST_F(FormPictureTest, EveryPageShowsEachVisibleControlsCaptionAndTextAtItsPlac
 TEST_F(FormPictureTest, EveryPageHasItsControlsSideBySideInsideTheirParents) {
   auto& form = NewForm();
   ASSERT_TRUE(form.InitParams(LoginParams()));
-  form.Show();
-  for (int tab = 0; form.pgOption->PageForTab(tab) != nullptr; ++tab) {
-    ASSERT_TRUE(Input::ClickTab(*form.pgOption, tab));
-    std::function<void(TWinControl&)> check = [&](TWinControl& parent) {
-      if (dynamic_cast<TSelectPanel*>(&parent) != nullptr) return;
-      const TRect client = parent.ClientRect();
-      std::vector<TControl*> shown;
-      for (int i = 0; i < parent.ControlCount(); ++i) {
-        TControl* child = parent.Controls(i);
-        if (!child->Visible() || child->Align() != alNone) continue;
-        const TRect place = child->BoundsRect();
-        EXPECT_TRUE(place.Left >= client.Left && place.Top >= client.Top &&
-                    place.Right <= client.Right && place.Bottom <= client.Bottom)
-            << "page " << tab << ": " << AnsiToUtf8(child->Name()) << " leaves "
-            << AnsiToUtf8(parent.Name());
-        for (TControl* other : shown) {
-          EXPECT_TRUE(place.Intersect(other->BoundsRect()).Width() <= 0 ||
-                      place.Intersect(other->BoundsRect()).Height() <= 0)
-              << "page " << tab << ": " << AnsiToUtf8(child->Name()) << " lies on "
-              << AnsiToUtf8(other->Name());
-        }
-        shown.push_back(child);
-        if (auto* container = dynamic_cast<TWinControl*>(child)) check(*container);
+  ShowEveryPage(form);
+  int tab = 0;
+  std::function<void(TWinControl&)> check = [&](TWinControl& parent) {
+    if (dynamic_cast<TSelectPanel*>(&parent) != nullptr) return;
+    const TRect client = parent.ClientRect();
+    std::vector<TControl*> shown;
+    for (int i = 0; i < parent.ControlCount(); ++i) {
+      TControl* child = parent.Controls(i);
+      if (!child->Visible() || child->Align() != alNone) continue;
+      const TRect place = child->BoundsRect();
+      EXPECT_TRUE(place.Left >= client.Left && place.Top >= client.Top &&
+                  place.Right <= client.Right && place.Bottom <= client.Bottom)
+          << "page " << tab << ": " << AnsiToUtf8(child->Name()) << " leaves "
+          << AnsiToUtf8(parent.Name());
+      for (TControl* other : shown) {
+        EXPECT_TRUE(place.Intersect(other->BoundsRect()).Width() <= 0 ||
+                    place.Intersect(other->BoundsRect()).Height() <= 0)
+            << "page " << tab << ": " << AnsiToUtf8(child->Name()) << " lies on "
+            << AnsiToUtf8(other->Name());
       }
-    };
+      shown.push_back(child);
+      if (auto* container = dynamic_cast<TWinControl*>(child)) check(*container);
+    }
+  };
+  for (; form.pgOption->PageForTab(tab) != nullptr; ++tab) {
+    ASSERT_TRUE(Input::ClickTab(*form.pgOption, tab));
     check(*form.pgOption->ActivePage());
     check(*form.Panel1);
   }
+  // The schedule's page with each cycle's panel, and the single date's editor.
+  --tab;
+  for (TKvRadioButton* cycle : {form.rdoHourMin, form.rdoEveryWeek, form.rdoEveryMonth}) {
+    ASSERT_TRUE(Input::Click(*cycle));
+    check(*form.tsPeriodOption);
+  }
+  form.cbocondition->SelectByUser(2);
+  ASSERT_TRUE(form.pnEdit->Visible());
+  check(*form.tsPeriodOption);
 }
 
 }  // namespace

@@ -44,6 +44,16 @@ inline std::string ErrorDialog(const std::string& caption, const std::string& te
          R"(","buttons":["ok"],"answer":"ok"})";
 }
 
+// The lines of one kind of event, in order.
+inline std::vector<std::string> Events(const Outcome& outcome, const std::string& kind) {
+  std::vector<std::string> lines;
+  const std::string prefix = R"({"event":")" + kind + "\"";
+  for (const std::string& line : outcome.Out) {
+    if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+  }
+  return lines;
+}
+
 class ModuleScenarioTest : public ProcessTest {
  protected:
   // The host on the module beside it, with these options and this script.

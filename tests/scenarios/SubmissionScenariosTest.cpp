@@ -12,16 +12,6 @@ namespace {
 const std::vector<std::string> kNow = {"--now", "2026-03-11 09:00:00"};
 const std::string kStarted = "controller\n" + kParams + "show\n";
 
-// The lines of one kind of event, in order.
-std::vector<std::string> Events(const Outcome& outcome, const std::string& kind) {
-  std::vector<std::string> lines;
-  const std::string prefix = R"({"event":")" + kind + "\"";
-  for (const std::string& line : outcome.Out) {
-    if (line.rfind(prefix, 0) == 0) lines.push_back(line);
-  }
-  return lines;
-}
-
 // The header object of a record event.
 std::string HeaderOf(const std::string& record) {
   const std::size_t begin = record.find(R"("header":)");
