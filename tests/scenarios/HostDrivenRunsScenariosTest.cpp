@@ -22,11 +22,6 @@ std::string Generic(const std::string& mode, const std::string& controls = kCont
 std::string Submitted(const std::string& job) {
   return R"({"event":"notify","code":304,"ResultCode":1,"ResultValue":")" + job + "\"}";
 }
-std::string JobDialog(const std::string& job) {
-  return R"({"event":"dialog","caption":")" + kTitle +
-         R"(","kind":"information","text":"報表工作已送出, 工作編號: )" + job +
-         R"(","buttons":["ok"],"answer":"ok"})";
-}
 const std::string kNoSuchControl =
     R"({"event":"dialog","caption":")" + kTitle +
     R"(","kind":"warning","text":"傳入條件所指定的欄位不存在或無法設定!","buttons":["ok"],"answer":"ok"})";
