@@ -572,6 +572,7 @@ void TfrmBaseGene::btnCancelClick(TObject*) {
 }
 
 void TfrmBaseGene::FormClose(TObject*, TCloseAction& action) {
+  closing_ = true;
   try {
     MainMidas->Close();
   } catch (const std::exception&) {
@@ -599,36 +600,71 @@ void TfrmBaseGene::FormDestroy(TObject*) {
 
 // ---------------------------------------------------------------- host-driven runs
 
+namespace {
+
+// An array with something in it: unassigned, Null, a scalar and an array without elements
+// all mean "nothing here".
+bool HasElements(const Variant& value) {
+  return value.IsArray() && value.ElementCount() > 0;
+}
+
+}  // namespace
+
 void TfrmBaseGene::ApplyConditionPackage(const Variant& package) {
+  if (!HasElements(package)) {
+    ConditionPackage = package;
+    return;
+  }
+  // Everything the package is read for is read before anything changes: a package of the
+  // wrong shape raises here and leaves the form as it was.
+  const int mode = package[0].AsInteger();
+  const Variant& check = package[1];
+  const bool hasCheck = HasElements(check);
+  const bool generic = hasCheck ? check[0].AsBoolean() : PackageGeneric;
+  const bool hasValues = hasCheck && HasElements(check[1]);
+  if (hasValues && generic) PackageControlNames(check[1]);
+
   ConditionPackage = package;
-  if (package.IsEmptyOrNull() || !package.IsArray()) return;
   // Mode 0 shows the form after the check; any other submits an accepted package, and
   // only modes 0 and 1 confirm the submission to the user.
-  const int mode = package[0].AsInteger();
   NormalConfirm = mode == 0 || mode == 1;
   AutoSubmit = false;
-  const Variant& check = package[1];
-  if (check.IsArray()) {
-    PackageGeneric = check[0].AsBoolean();
+  if (hasCheck) {
+    PackageGeneric = generic;
     bool accepted = false;
-    const Variant& values = check[1];
-    if (values.IsArray()) {
-      accepted = PackageGeneric ? CheckPackageControls(values) : ApplyConditionValues(values);
+    if (hasValues) {
+      accepted = PackageGeneric ? CheckPackageControls(check[1]) : ApplyConditionValues(check[1]);
     }
     AutoSubmit = accepted && mode != 0;
   }
   ObjectRef<TfrmBaseGene> self(this);
   if (!TextsConverted) ConvertFormTexts();
   if (AutoSubmit) btnOk->Click();
-  if (self) SetVisible(!AutoSubmit);
+  if (!self) return;
+  // A submission that did not go through leaves the form open: the user is told why, and
+  // must be able to see the form to put it right.
+  SetVisible(!AutoSubmit || !closing_);
+}
+
+std::vector<AnsiString> TfrmBaseGene::PackageControlNames(const Variant& values) {
+  const Variant& names = values[0];
+  if (!names.IsArray()) throw Exception("the controls of a condition package are no array");
+  std::vector<AnsiString> result;
+  result.reserve(names.ElementCount());
+  for (int i = names.LowBound(); i <= names.HighBound(); ++i) {
+    const Variant& name = names[i][1];
+    if (name.IsArray()) throw Exception("a control of a condition package is named by an array");
+    result.push_back(name.AsString());
+  }
+  return result;
 }
 
 bool TfrmBaseGene::CheckPackageControls(const Variant& values) {
-  const Variant& names = values[0];
-  bool passed = names.IsArray() && names.HighBound() >= 0;
-  for (int i = 0; passed && i <= names.HighBound(); ++i) {
-    TComponent* control = FindComponent(names[i][1].AsString());
-    passed = control != nullptr &&
+  const std::vector<AnsiString> names = PackageControlNames(values);
+  bool passed = !names.empty();
+  for (const AnsiString& name : names) {
+    TComponent* control = FindComponent(name);
+    passed = passed && control != nullptr &&
              (control->InheritsFrom("TSelectPanel") || control->InheritsFrom("TComboBox") ||
               HasProperty(control, "ItemIndex") || HasProperty(control, "Checked") ||
               HasProperty(control, "Text") || HasProperty(control, "Lines"));

@@ -344,8 +344,13 @@ class TfrmBaseGene : public TKvForm, public IFormInspection {
                  const TMethod& check);
   void UnhookEvent(TComponent& control, const char* event, const TSavedHandlers& saved);
   bool CheckDateKindField(TWinControl* control, bool entering, bool fullDate, AnsiString& code);
+  // The names a generic package's check looks for; raises when the package is not shaped
+  // as one (an element that is not an array where one is expected).
+  static std::vector<AnsiString> PackageControlNames(const Variant& values);
   // Dialogs shown so far: tells a failed request build that left the user uninformed.
   int dialogsShown_ = 0;
+  // Set once the form has agreed to close: its release is on its way.
+  bool closing_ = false;
 };
 
 // The form class the controller creates: set once by the module's start-up.

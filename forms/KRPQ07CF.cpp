@@ -189,6 +189,16 @@ bool TfrmKRPQ07::GetConditionValues(Variant& values, int count) {
   });
 }
 
+bool TfrmKRPQ07::PanelValueCheck(const TSelectPanel& panel, AnsiString& programID,
+                                 AnsiString& conditionID) {
+  if (TfrmBaseRpt::PanelValueCheck(panel, programID, conditionID)) return true;
+  if (&panel != sp01) return false;
+  // The item master's check of many item numbers at once; its rows are the lookup's.
+  programID = kItemLookup;
+  conditionID = "02";
+  return true;
+}
+
 void TfrmKRPQ07::F2KeyDown(Word& key, TWinControl* control) {
   TfrmBaseRpt::F2KeyDown(key, control);
   if (control == nullptr) return;

@@ -30,6 +30,8 @@ class TfrmKRPQ07 : public TfrmBaseRpt {
   void SetupFields() override;
   bool GetConditionValues(Variant& values, int count) override;
   bool GetConditionTexts(Variant& texts, int count) override;
+  bool PanelValueCheck(const TSelectPanel& panel, AnsiString& programID,
+                       AnsiString& conditionID) override;
 
  protected:
   void F2KeyDown(Word& key, TWinControl* control) override;

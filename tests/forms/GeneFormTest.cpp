@@ -2,6 +2,7 @@
 
 #include "controls/SelectPnl.h"
 #include "lib/PropertyAccess.h"
+#include "platform/VariantJson.h"
 #include "platform/ui/Input.h"
 #include "tests/forms/FormsTestSupport.h"
 #include "tests/platform_ui/PropertyWalk.h"
@@ -397,62 +398,142 @@ TEST_F(GeneFormTest, ClosingFreesTheFormAndReleasesWhatItHolds) {
   EXPECT_EQ(heldAtDestroy, (std::vector<bool>{false, true, true, true}));
 }
 
-TEST_F(GeneFormTest, HostPackagesDecideBetweenShowingAndSubmitting) {
-  struct SubmitForm : TGeneForm {
-    int Submissions = 0;
-    void btnOkClick(TObject*) override { ++Submissions; }
-  };
-  auto names = [](std::vector<const char*> controls) {
-    std::vector<Variant> items;
-    for (const char* c : controls) items.push_back(Variant::ArrayOf({"caption", c}));
-    return Variant::ArrayOf(std::move(items));
-  };
-  auto package = [&](int mode, std::vector<const char*> controls, bool generic = true) {
-    return Variant::ArrayOf(
-        {mode, Variant::ArrayOf(
-                   {generic, Variant::ArrayOf(
-                                 {names(controls), Variant::ArrayOf(std::vector<Variant>{})})})});
-  };
+// A form whose OK handling is a stand-in: it counts the clicks and closes the form when the
+// submission is to succeed, as the job-timing level does.
+struct SubmitForm : TGeneForm {
+  int Submissions = 0;
+  bool Succeeds = true;
+  void btnOkClick(TObject*) override {
+    ++Submissions;
+    if (Succeeds) Close();
+  }
+};
 
+Variant NoElements() {
+  return Variant::ArrayOf(std::vector<Variant>{});
+}
+
+// A host's condition package: [mode, [generic flag, [[[caption, name], ...], values]]].
+Variant Package(const Variant& mode, std::vector<const char*> controls, bool generic = true) {
+  std::vector<Variant> names;
+  for (const char* c : controls) names.push_back(Variant::ArrayOf({"caption", c}));
+  return Variant::ArrayOf(
+      {mode, Variant::ArrayOf(
+                 {generic, Variant::ArrayOf({Variant::ArrayOf(std::move(names)), NoElements()})})});
+}
+
+TEST_F(GeneFormTest, HostPackagesDecideBetweenShowingAndSubmitting) {
+  struct Case {
+    const char* Name;
+    Variant Package;
+    bool ShownBefore;
+    bool OkSucceeds;
+    // After the package:
+    bool NormalConfirm, AutoSubmit;
+    int Submissions;
+    bool Visible;
+    const char* MessageCodes;
+  };
+  const Variant none;
+  const Case cases[] = {
+      // Nothing to apply: not even the visibility changes.
+      {"null", Variant::Null(), false, true, true, false, 0, false, "-"},
+      {"unassigned, shown", none, true, true, true, false, 0, true, "-"},
+      {"no elements, shown", NoElements(), true, true, true, false, 0, true, "-"},
+      {"mode 0 shows", Package(0, {"edPrintDate", "edPrintDate"}), false, true, true, false, 0,
+       true, ""},
+      {"mode 1 submits", Package(1, {"edPrintDate"}), false, true, true, true, 1, false, ""},
+      {"mode 2 submits silently", Package(2, {"edPrintDate"}), false, true, false, true, 1, false,
+       ""},
+      {"mode 1 read from a text", Package("1", {"edPrintDate"}), false, true, true, true, 1, false,
+       ""},
+      {"mode -7 submits silently", Package(-7, {"edPrintDate"}), false, true, false, true, 1, false,
+       ""},
+      // The form stays open: the user sees why.
+      {"a failed submission shows", Package(2, {"edPrintDate"}), false, false, false, true, 1, true,
+       ""},
+      {"one control missing", Package(1, {"edPrintDate", "noSuch", "btnOk"}), false, true, true,
+       false, 0, true, "-W;000014; "},
+      {"no controls named", Package(1, {}), false, true, true, false, 0, true, "-W;000014; "},
+      {"a page control has no value", Package(1, {"pgOption"}), false, true, true, false, 0, true,
+       "-W;000014; "},
+      {"element 1 unassigned", Variant::ArrayOf({3, none}), false, true, false, false, 0, true,
+       "-"},
+      {"element 1 null", Variant::ArrayOf({1, Variant::Null()}), false, true, true, false, 0, true,
+       "-"},
+      {"element 1 without elements", Variant::ArrayOf({4, NoElements()}), false, true, false, false,
+       0, true, "-"},
+      {"no values", Variant::ArrayOf({1, Variant::ArrayOf({true, NoElements()})}), false, true,
+       true, false, 0, true, "-"},
+      // No form of the module takes form-specific values.
+      {"generic flag false", Package(1, {"edPrintDate"}, false), false, true, true, false, 0, true,
+       "-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto& form = NewForm<SubmitForm>();
+    ASSERT_TRUE(form.InitParams(LoginParams()));
+    form.Succeeds = c.OkSucceeds;
+    if (c.ShownBefore) form.Show();
+    form.MessageCodes = "-";
+    form.ApplyConditionPackage(c.Package);
+    EXPECT_EQ(form.NormalConfirm, c.NormalConfirm);
+    EXPECT_EQ(form.AutoSubmit, c.AutoSubmit);
+    EXPECT_EQ(form.Submissions, c.Submissions);
+    EXPECT_EQ(form.Visible(), c.Visible);
+    EXPECT_EQ(form.MessageCodes, c.MessageCodes);
+    EXPECT_EQ(VariantToJson(form.ConditionPackage), VariantToJson(c.Package));
+    EXPECT_EQ(form.TextsConverted, c.Visible || c.Submissions > 0);
+    form.Free();
+  }
+}
+
+TEST_F(GeneFormTest, AMalformedPackageRaisesAndLeavesTheFormAsItWas) {
+  const Variant names = Variant::ArrayOf({Variant::ArrayOf({"caption", "edPrintDate"})});
+  auto generic = [](const Variant& flag, const Variant& values) {
+    return Variant::ArrayOf({2, Variant::ArrayOf({flag, values})});
+  };
+  const Variant packages[] = {
+      Variant::ArrayOf({2}),
+      Variant::ArrayOf({"two", Package(1, {"edPrintDate"})[1]}),
+      Variant::ArrayOf({2, Variant::ArrayOf({false})}),
+      generic("perhaps", Variant::ArrayOf({names, NoElements()})),
+      generic(true, Variant::ArrayOf({"edPrintDate", NoElements()})),
+      generic(true, Variant::ArrayOf({Variant::ArrayOf({"edPrintDate"}), NoElements()})),
+      generic(true,
+              Variant::ArrayOf(
+                  {Variant::ArrayOf({names[0], Variant::ArrayOf({"caption only"})}), Variant()})),
+      generic(true, Variant::ArrayOf({Variant::ArrayOf({Variant::ArrayOf({"c", names})}), 0})),
+  };
   auto& form = NewForm<SubmitForm>();
   ASSERT_TRUE(form.InitParams(LoginParams()));
-
-  form.ApplyConditionPackage(Variant::Null());  // nothing changes, not even visibility
-  EXPECT_FALSE(form.Visible());
-  EXPECT_TRUE(form.ConditionPackage.IsNull());
-
-  form.ApplyConditionPackage(package(0, {"edPrintDate", "pgOption"}));
-  EXPECT_TRUE(form.NormalConfirm);
-  EXPECT_FALSE(form.AutoSubmit);
-  EXPECT_EQ(form.Submissions, 0);
-  EXPECT_TRUE(form.Visible());
-  EXPECT_TRUE(form.TextsConverted);
-
+  const Variant before = Package(0, {"edPrintDate"}, false);
+  form.ApplyConditionPackage(before);
   form.Hide();
-  form.ApplyConditionPackage(package(2, {"edPrintDate"}));
-  EXPECT_FALSE(form.NormalConfirm);
-  EXPECT_TRUE(form.AutoSubmit);
+  form.MessageCodes = "-";
+  for (const Variant& package : packages) {
+    SCOPED_TRACE(VariantToJson(package));
+    EXPECT_THROW(form.ApplyConditionPackage(package), Exception);
+    EXPECT_TRUE(form.NormalConfirm);
+    EXPECT_FALSE(form.AutoSubmit);
+    EXPECT_FALSE(form.PackageGeneric);
+    EXPECT_EQ(VariantToJson(form.ConditionPackage), VariantToJson(before));
+    EXPECT_FALSE(form.Visible());
+    EXPECT_EQ(form.MessageCodes, "-");
+    EXPECT_EQ(form.Submissions, 0);
+  }
+}
+
+TEST_F(GeneFormTest, TheControlsOfAPackageMayBeNumberedFromOne) {
+  // The condition texts of a request record count from 1.
+  auto& form = NewForm<SubmitForm>();
+  ASSERT_TRUE(form.InitParams(LoginParams()));
+  const Variant names =
+      Variant::ArrayOf(std::vector<Variant>{Variant::ArrayOf({"caption", "edPrintDate"})}, 1);
+  form.ApplyConditionPackage(
+      Variant::ArrayOf({1, Variant::ArrayOf({true, Variant::ArrayOf({names, NoElements()})})}));
   EXPECT_EQ(form.Submissions, 1);
-  EXPECT_FALSE(form.Visible());
-  EXPECT_EQ(form.MessageCodes, "");
-
-  form.ApplyConditionPackage(package(1, {"edPrintDate", "noSuchControl"}));
-  EXPECT_EQ(form.MessageCodes, "W;000014; ");
-  EXPECT_FALSE(form.AutoSubmit);
-  EXPECT_TRUE(form.Visible());
-  EXPECT_EQ(form.Submissions, 1);
-
-  form.Hide();
-  form.ApplyConditionPackage(package(1, {"edPrintDate"}, false));  // no form-specific values
-  EXPECT_FALSE(form.PackageGeneric);
-  EXPECT_FALSE(form.AutoSubmit);
-  EXPECT_TRUE(form.Visible());
-
-  form.ApplyConditionPackage(Variant::ArrayOf({3, Variant()}));
-  EXPECT_FALSE(form.NormalConfirm);
-  EXPECT_TRUE(form.Visible());
-  EXPECT_THROW(form.ApplyConditionPackage(Variant::ArrayOf({1, Variant::ArrayOf({true})})),
-               Exception);
+  form.Free();
 }
 
 TEST_F(GeneFormTest, AFailingCaptureStartIsReportedOnceAndTheFormIsUsable) {

@@ -33,6 +33,15 @@ inline const std::string kGetPower =
     R"([{"ansi":"SDTest"},{"ansi":"KV"},{"ansi":"KRPQ07"},{"ansi":""}]}],"reply":{"lo":0,)"
     R"("items":["KV","000000,Y,Y,YYYYYYYY,,","系統管理者","資訊部"]}})";
 inline const std::string kTitle = "主件品號結構表[測試公司]";
+
+// The information dialog the form shows, answered with OK; the one that tells a job number.
+inline std::string InformationDialog(const std::string& text) {
+  return R"({"event":"dialog","caption":")" + kTitle + R"(","kind":"information","text":")" + text +
+         R"(","buttons":["ok"],"answer":"ok"})";
+}
+inline std::string JobDialog(const std::string& job) {
+  return InformationDialog("報表工作已送出, 工作編號: " + job);
+}
 inline const std::string kParams = "params KV SDTest SDTest 0 \"\"\n";
 
 inline std::string Result(const std::string& op, const std::string& json) {

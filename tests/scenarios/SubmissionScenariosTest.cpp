@@ -30,15 +30,6 @@ std::string Header(int timing, const std::string& startAt, int notification, int
          R"(,"extension":""})";
 }
 
-std::string InformationDialog(const std::string& text) {
-  return R"({"event":"dialog","caption":")" + kTitle + R"(","kind":"information","text":")" + text +
-         R"(","buttons":["ok"],"answer":"ok"})";
-}
-
-std::string JobDialog(const std::string& job) {
-  return InformationDialog("報表工作已送出, 工作編號: " + job);
-}
-
 std::string Property(const std::string& control, const std::string& name, const std::string& json) {
   return R"({"event":"property","control":")" + control + R"(","name":")" + name + R"(","value":)" +
          json + "}";
