@@ -237,6 +237,10 @@ class Reader {
       const auto hi = Number<std::int32_t>();
       const std::int64_t extent = std::int64_t{hi} - lo + 1;
       if (extent < 0) Fail("an array's high bound is below its low bound");
+      // An empty dimension keeps the count at 0 whatever the others say, so each one is
+      // held to what an array may have on its own.
+      if (extent > VariantArray::kMaxDimensionCount)
+        Fail("an array's dimension has more elements than an array may have");
       if (extent != 0 && count > room / static_cast<std::size_t>(extent))
         Fail("an array announces more elements than the message holds");
       count *= static_cast<std::size_t>(extent);

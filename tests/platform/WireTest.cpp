@@ -146,9 +146,12 @@ TEST(WireTest, MalformedPayloadsAreRefusedSayingWhatIsWrong) {
       {"82 0c 20 00", "has 0 dimensions"},
       {"82 0c 20 21", "has 33 dimensions"},
       {"82 0c 20 01 05 00 00 00 03 00 00 00", "high bound is below"},
-      {"82 0c 20 01 00 00 00 00 ff ff ff 7f 00 00", "more elements than the message holds"},
+      {"82 0c 20 01 00 00 00 00 fe ff ff 7f 00 00", "more elements than the message holds"},
       {"82 0c 20 02 00 00 00 00 ff ff 00 00 00 00 00 00 ff ff 00 00",
        "more elements than the message holds"},
+      // an empty dimension beside one of 2^32 elements
+      {"82 0c 20 02 00 00 00 00 ff ff ff ff 00 00 00 80 ff ff ff 7f",
+       "more elements than an array may have"},
       {"82 00 00 00 00 00", "1 bytes follow"},
       {"81 00", "1 bytes follow"},
   };
