@@ -265,21 +265,35 @@ bool TRezListView::AddItem(std::span<const AnsiString> values) {
 
 int TRezListView::SortedPosition(std::span<const AnsiString> values) const {
   // The first row that goes after the new one: rows comparing equal stay before it, as a
-  // stable sort of the list with the row appended would leave them.
+  // stable sort of the list with the row appended would leave them. Keys decide unless
+  // they are equal; then the whole rule does.
+  const std::string key = AnsiCompareTextKey(ValueText(values, sortColumn_));
   int low = 0;
   int high = Items().Count();
   auto valueText = [values](int column) { return ValueText(values, column); };
   while (low < high) {
     int mid = low + (high - low) / 2;
     const TListItem& item = Items()[mid];
-    auto rowText = [&item](int column) { return CellText(item, column); };
-    if (CompareByRule(sortColumn_, sortAscending_, valueText, rowText) < 0) {
+    int result = Sign(key.compare(SortKeyOf(item)));
+    if (result == 0) {
+      auto rowText = [&item](int column) { return CellText(item, column); };
+      result = CompareByRule(sortColumn_, sortAscending_, valueText, rowText);
+    } else if (!sortAscending_) {
+      result = -result;
+    }
+    if (result < 0) {
       high = mid;
     } else {
       low = mid + 1;
     }
   }
   return low;
+}
+
+const std::string& TRezListView::SortKeyOf(const TListItem& item) const {
+  auto [at, fresh] = sortKeys_.try_emplace(&item);
+  if (fresh) at->second = AnsiCompareTextKey(CellText(item, sortColumn_));
+  return at->second;
 }
 
 void TRezListView::AddDataColumns(int last) {
@@ -465,6 +479,7 @@ bool TRezListView::AddSortedItems(std::span<const std::vector<AnsiString>> rows)
 // ---------------------------------------------------------------- figures
 
 void TRezListView::RowsChangedElsewhere(bool captions) {
+  sortKeys_.clear();
   figuresValid_ = false;
   orderValid_ = false;
   if (captions) duplicateFreeUnder_ = cd_None;
@@ -572,6 +587,7 @@ void TRezListView::SetSortColumn(int value) {
   value = std::max(value, 0);
   if (value == sortColumn_) return;
   sortColumn_ = value;
+  sortKeys_.clear();
   orderValid_ = false;
 }
 
@@ -587,6 +603,7 @@ void TRezListView::ColumnClicked(int column) {
   } else {
     sortColumn_ = std::max(column, 0);
     sortAscending_ = true;
+    sortKeys_.clear();
   }
   SortRows();
 }
@@ -659,6 +676,7 @@ void TRezListView::InsertItem(TListItem& item) {
 }
 
 void TRezListView::ItemDeleting(TListItem& item) {
+  sortKeys_.erase(&item);
   if (figuresValid_) CountRow(item, -1);
   // A row taken from between two others makes them neighbours.
   if (ownChanges_ == 0) duplicateFreeUnder_ = cd_None;
