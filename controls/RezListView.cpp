@@ -378,10 +378,15 @@ bool TRezListView::AddSortedItems(std::span<const std::vector<AnsiString>> rows)
   // Captions upper-cased once each, for the case-insensitive rule.
   std::vector<std::optional<AnsiString>> upper(
       checkDuplicate_ == cd_CaseInsensitive ? entries.size() : 0);
+  // The new rows' captions are taken in the order the rows came, which is the order of
+  // their memory; the checks below meet them in the list's order, and would otherwise
+  // fetch each caption from wherever it lies.
+  for (std::size_t at = static_cast<std::size_t>(before); at < upper.size(); ++at)
+    upper[at] = AnsiUpperCase(entries[at].Caption());
   auto same = [this, &entries, &byOrder, &upper](std::size_t placeA, std::size_t placeB) {
     const std::size_t a = byOrder[placeA], b = byOrder[placeB];
-    if (entries[a].Caption() == entries[b].Caption()) return true;
-    if (checkDuplicate_ != cd_CaseInsensitive) return false;
+    if (checkDuplicate_ != cd_CaseInsensitive) return entries[a].Caption() == entries[b].Caption();
+    // Captions equal as they are are equal upper-cased too.
     for (std::size_t at : {a, b}) {
       if (!upper[at]) upper[at] = AnsiUpperCase(entries[at].Caption());
     }
