@@ -265,21 +265,35 @@ bool TRezListView::AddItem(std::span<const AnsiString> values) {
 
 int TRezListView::SortedPosition(std::span<const AnsiString> values) const {
   // The first row that goes after the new one: rows comparing equal stay before it, as a
-  // stable sort of the list with the row appended would leave them.
+  // stable sort of the list with the row appended would leave them. Keys decide unless
+  // they are equal; then the whole rule does.
+  const std::string key = AnsiCompareTextKey(ValueText(values, sortColumn_));
   int low = 0;
   int high = Items().Count();
   auto valueText = [values](int column) { return ValueText(values, column); };
   while (low < high) {
     int mid = low + (high - low) / 2;
     const TListItem& item = Items()[mid];
-    auto rowText = [&item](int column) { return CellText(item, column); };
-    if (CompareByRule(sortColumn_, sortAscending_, valueText, rowText) < 0) {
+    int result = Sign(key.compare(SortKeyOf(item)));
+    if (result == 0) {
+      auto rowText = [&item](int column) { return CellText(item, column); };
+      result = CompareByRule(sortColumn_, sortAscending_, valueText, rowText);
+    } else if (!sortAscending_) {
+      result = -result;
+    }
+    if (result < 0) {
       high = mid;
     } else {
       low = mid + 1;
     }
   }
   return low;
+}
+
+const std::string& TRezListView::SortKeyOf(const TListItem& item) const {
+  auto [at, fresh] = sortKeys_.try_emplace(&item);
+  if (fresh) at->second = AnsiCompareTextKey(CellText(item, sortColumn_));
+  return at->second;
 }
 
 void TRezListView::AddDataColumns(int last) {
@@ -364,10 +378,15 @@ bool TRezListView::AddSortedItems(std::span<const std::vector<AnsiString>> rows)
   // Captions upper-cased once each, for the case-insensitive rule.
   std::vector<std::optional<AnsiString>> upper(
       checkDuplicate_ == cd_CaseInsensitive ? entries.size() : 0);
+  // The new rows' captions are taken in the order the rows came, which is the order of
+  // their memory; the checks below meet them in the list's order, and would otherwise
+  // fetch each caption from wherever it lies.
+  for (std::size_t at = static_cast<std::size_t>(before); at < upper.size(); ++at)
+    upper[at] = AnsiUpperCase(entries[at].Caption());
   auto same = [this, &entries, &byOrder, &upper](std::size_t placeA, std::size_t placeB) {
     const std::size_t a = byOrder[placeA], b = byOrder[placeB];
-    if (entries[a].Caption() == entries[b].Caption()) return true;
-    if (checkDuplicate_ != cd_CaseInsensitive) return false;
+    if (checkDuplicate_ != cd_CaseInsensitive) return entries[a].Caption() == entries[b].Caption();
+    // Captions equal as they are are equal upper-cased too.
     for (std::size_t at : {a, b}) {
       if (!upper[at]) upper[at] = AnsiUpperCase(entries[at].Caption());
     }
@@ -465,6 +484,7 @@ bool TRezListView::AddSortedItems(std::span<const std::vector<AnsiString>> rows)
 // ---------------------------------------------------------------- figures
 
 void TRezListView::RowsChangedElsewhere(bool captions) {
+  sortKeys_.clear();
   figuresValid_ = false;
   orderValid_ = false;
   if (captions) duplicateFreeUnder_ = cd_None;
@@ -572,6 +592,7 @@ void TRezListView::SetSortColumn(int value) {
   value = std::max(value, 0);
   if (value == sortColumn_) return;
   sortColumn_ = value;
+  sortKeys_.clear();
   orderValid_ = false;
 }
 
@@ -587,6 +608,7 @@ void TRezListView::ColumnClicked(int column) {
   } else {
     sortColumn_ = std::max(column, 0);
     sortAscending_ = true;
+    sortKeys_.clear();
   }
   SortRows();
 }
@@ -659,6 +681,7 @@ void TRezListView::InsertItem(TListItem& item) {
 }
 
 void TRezListView::ItemDeleting(TListItem& item) {
+  sortKeys_.erase(&item);
   if (figuresValid_) CountRow(item, -1);
   // A row taken from between two others makes them neighbours.
   if (ownChanges_ == 0) duplicateFreeUnder_ = cd_None;

@@ -28,6 +28,8 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Strings.h"
@@ -113,6 +115,8 @@ class TRezListView : public TListView {
   void RebuildFigures();
   void CountRow(const TListItem& item, int delta);
   int SortedPosition(std::span<const AnsiString> values) const;
+  // The collation key of a row's text in the sort column, taken once per row.
+  const std::string& SortKeyOf(const TListItem& item) const;
   bool SameCaption(const AnsiString& a, const AnsiString& b) const;
   void RemoveDuplicatesAround(int index);
   void DeleteRow(int index);
@@ -134,6 +138,10 @@ class TRezListView : public TListView {
   // No two adjacent captions are equal under this rule (cd_None: not known).
   TCheckDuplicate duplicateFreeUnder_ = cd_CaseInsensitive;
   int ownChanges_ = 0;
+  // SortKeyOf's keys: a sorted AddItem compares the new row with log n rows, and taking a
+  // key converts the text. A row's key goes when the row does, all of them when the sort
+  // column changes or texts changed behind the list's back.
+  mutable std::unordered_map<const TListItem*, std::string> sortKeys_;
   std::unique_ptr<TStringList> captionsCopy_;
 };
 

@@ -36,7 +36,12 @@ class Session;
 
 struct ReportDaemon::Impl {
   Impl(DaemonSettings s, RemoteObjects o, partners::PartnerStore* st, LogSink l)
-      : settings(std::move(s)), objects(std::move(o)), store(st), log(std::move(l)) {}
+      : settings(std::move(s)),
+        objects(std::move(o)),
+        // A store in memory has no disk to share a sync for: each call commits its own work
+        // as it runs, and its answer leaves at once, without a pass through the event loop.
+        store(st != nullptr && st->Path() != partners::PartnerStore::kInMemory ? st : nullptr),
+        log(std::move(l)) {}
 
   void Listen();
   void Accept();
@@ -48,7 +53,7 @@ struct ReportDaemon::Impl {
 
   DaemonSettings settings;
   RemoteObjects objects;
-  partners::PartnerStore* store;
+  partners::PartnerStore* store;  // whose calls share a commit; null: none do
   LogSink log;
 
   asio::io_context io{1};
@@ -259,22 +264,27 @@ class Session : public std::enable_shared_from_this<Session> {
     daemon_.log("connection " + std::to_string(id_) + " from " + peer_ + ": refused " + reason);
   }
 
+  // The stall limit is a deadline that each Arm sets anew and Disarm lifts; the timer
+  // behind it keeps running and is only set again when it fires early, so that a busy
+  // connection does not reprogram the system's timer twice for every call.
   void Arm() {
     if (armed_) return;
     armed_ = true;
-    const std::uint64_t generation = ++generation_;
-    timer_.expires_after(daemon_.settings.StallTimeout);
-    timer_.async_wait([self = shared_from_this(), generation](asio::error_code ec) {
-      if (ec || !self->armed_ || generation != self->generation_ || self->state_ == State::Closed)
-        return;
-      self->Cut();
-    });
+    deadline_ = SteadyClock::now() + daemon_.settings.StallTimeout;
+    if (!timing_) WaitUntil(deadline_);
   }
 
-  void Disarm() {
-    if (!armed_) return;
-    armed_ = false;
-    timer_.cancel();
+  void Disarm() { armed_ = false; }
+
+  void WaitUntil(SteadyClock::time_point at) {
+    timing_ = true;
+    timer_.expires_at(at);
+    timer_.async_wait([self = shared_from_this()](asio::error_code ec) {
+      self->timing_ = false;
+      if (ec || !self->armed_ || self->state_ == State::Closed) return;
+      if (SteadyClock::now() < self->deadline_) return self->WaitUntil(self->deadline_);
+      self->Cut();
+    });
   }
 
   // The connection ends after the answer being written; a refusal first lets the client
@@ -317,6 +327,7 @@ class Session : public std::enable_shared_from_this<Session> {
     if (state_ == State::Closed) return;
     state_ = State::Closed;
     Disarm();
+    timer_.cancel();
     asio::error_code ignored;
     socket_.shutdown(tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
@@ -348,7 +359,8 @@ class Session : public std::enable_shared_from_this<Session> {
   bool reading_ = false;
   bool writing_ = false;
   bool armed_ = false;
-  std::uint64_t generation_ = 0;
+  bool timing_ = false;  // the timer is waiting
+  SteadyClock::time_point deadline_;
   std::size_t calls_ = 0;
   std::string closeReason_;  // set: close once the answer being written is out
   bool linger_ = false;      // and first wait for the client to close its side

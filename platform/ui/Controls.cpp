@@ -127,10 +127,14 @@ void TControl::Loaded() {
   RequestAlign();
 }
 
+TWinControl* TControl::AsWinControl() {
+  return windowed_ ? static_cast<TWinControl*>(this) : nullptr;
+}
+
 void TControl::SetParent(TWinControl* parent) {
   if (parent == parent_) return;
   if (parent == this) throw EInvalidOperation("A control cannot have itself as its parent");
-  if (auto* self = dynamic_cast<TWinControl*>(this);
+  if (auto* self = AsWinControl();
       self != nullptr && parent != nullptr && self->ContainsControl(parent)) {
     throw EInvalidOperation("A control cannot be placed inside itself");
   }
@@ -140,7 +144,7 @@ void TControl::SetParent(TWinControl* parent) {
 
 void TControl::BringToFront() {
   if (parent_ == nullptr) return;
-  if (auto* w = dynamic_cast<TWinControl*>(this)) {
+  if (auto* w = AsWinControl()) {
     auto& list = parent_->winControls_;
     auto it = std::find(list.begin(), list.end(), w);
     if (it != list.end()) {
@@ -160,7 +164,7 @@ void TControl::BringToFront() {
 
 void TControl::SendToBack() {
   if (parent_ == nullptr) return;
-  if (auto* w = dynamic_cast<TWinControl*>(this)) {
+  if (auto* w = AsWinControl()) {
     auto& list = parent_->winControls_;
     auto it = std::find(list.begin(), list.end(), w);
     if (it != list.end()) {
@@ -566,13 +570,17 @@ TGraphicControl::TGraphicControl() = default;
 
 KRP_DEFINE_CLASS(TWinControl, [](auto&) {})
 
-TWinControl::TWinControl() = default;
+TWinControl::TWinControl() {
+  windowed_ = true;
+}
 
 TWinControl::~TWinControl() {
   if (parent_ != nullptr) parent_->ForgetChild(*this, true);
   DestroyHandle();
   for (TControl* c : std::vector<TControl*>(graphicControls_)) c->parent_ = nullptr;
   for (TWinControl* c : std::vector<TWinControl*>(winControls_)) c->parent_ = nullptr;
+  // What is left to destroy is a plain control, as a dynamic_cast would now find.
+  windowed_ = false;
 }
 
 void TWinControl::BeforeDestruction() {
@@ -631,14 +639,14 @@ TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled) const {
 }
 
 void TWinControl::InsertChild(TControl& control) {
-  if (auto* w = dynamic_cast<TWinControl*>(&control)) {
+  if (auto* w = control.AsWinControl()) {
     winControls_.push_back(w);
     tabList_.push_back(w);
   } else {
     graphicControls_.push_back(&control);
   }
   control.parent_ = this;
-  if (auto* w = dynamic_cast<TWinControl*>(&control);
+  if (auto* w = control.AsWinControl();
       w != nullptr && w->pendingTabOrder_ >= 0 && !w->IsLoading()) {
     int order = w->pendingTabOrder_;
     w->pendingTabOrder_ = -1;
@@ -654,7 +662,7 @@ void TWinControl::InsertChild(TControl& control) {
 }
 
 void TWinControl::RemoveChild(TControl& control) {
-  if (auto* w = dynamic_cast<TWinControl*>(&control)) {
+  if (auto* w = control.AsWinControl()) {
     if (!IsDestroying()) RemoveFocus(*w, true);
     winControls_.erase(std::remove(winControls_.begin(), winControls_.end(), w),
                        winControls_.end());

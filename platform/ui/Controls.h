@@ -56,6 +56,9 @@ class TControl : public TComponent {
 
   // --- parent and z-order
   TWinControl* Parent() const { return parent_; }
+  // The control as a windowed one, or null: what a dynamic_cast would say, without its cost
+  // in the paths every control passes through (parenting, z-order, removal).
+  TWinControl* AsWinControl();
   // Adds the control to the parent's children (last in z-order, last in tab order).
   virtual void SetParent(TWinControl* parent);
   void BringToFront();
@@ -211,6 +214,7 @@ class TControl : public TComponent {
   bool ComputeShowing() const;
 
   TWinControl* parent_ = nullptr;
+  bool windowed_ = false;  // a TWinControl
   int left_ = 0;
   int top_ = 0;
   int width_ = 0;

@@ -56,7 +56,18 @@ struct ClosureBase {
 template <class... A>
 struct Closure : ClosureBase {
   Closure() : ClosureBase(typeid(void(A...))) {}
+  virtual void Call(A... args) const { Fn(std::forward<A>(args)...); }
   std::function<void(A...)> Fn;
+};
+
+// A method bound to its object calls it directly: every control binds a few methods as it
+// is made, and a std::function holding the pair would be one more allocation each.
+template <class C, class B, class... A>
+struct MethodClosure : Closure<A...> {
+  MethodClosure(C* receiver, void (B::*method)(A...)) : Object(receiver), Method(method) {}
+  void Call(A... args) const override { (Object->*Method)(std::forward<A>(args)...); }
+  C* Object;
+  void (B::*Method)(A...);
 };
 
 template <class C>
@@ -111,12 +122,11 @@ class TEvent {
   // A method of an object: code = the method, receiver = the object.
   template <class C, class B>
   requires std::is_base_of_v<B, C> TEvent(C* receiver, void (B::*method)(A...)) {
-    auto closure = std::make_shared<detail::Closure<A...>>();
+    auto closure = std::make_shared<detail::MethodClosure<C, B, A...>>(receiver, method);
     static_assert(sizeof(method) <= sizeof(closure->Code.Bytes));
     closure->Code.Type = typeid(method);
     std::memcpy(closure->Code.Bytes.data(), &method, sizeof(method));
     detail::WatchReceiver(*closure, receiver);
-    closure->Fn = [receiver, method](A... args) { (receiver->*method)(std::forward<A>(args)...); };
     closure_ = std::move(closure);
   }
 
@@ -141,7 +151,7 @@ class TEvent {
   // the whole call even when it replaces or destroys the event it was called through.
   void operator()(A... args) const {
     std::shared_ptr<const detail::Closure<A...>> closure = closure_;
-    if (closure && closure->Alive()) closure->Fn(std::forward<A>(args)...);
+    if (closure && closure->Alive()) closure->Call(std::forward<A>(args)...);
   }
 
   TMethod ToMethod() const { return Assigned() ? TMethod(closure_) : TMethod(); }

@@ -1,6 +1,7 @@
 #include "platform/ui/ListView.h"
 
 #include <algorithm>
+#include <cassert>
 #include <numeric>
 
 #include "platform/TextCase.h"
@@ -169,13 +170,103 @@ void TListItem::Assign(const TPersistent& source) {
 
 // ---------------------------------------------------------------- TListItems
 
+// ---------------------------------------------------------------- ListItemRuns
+
+namespace {
+
+// A run splits in two when it grows past twice this.
+constexpr std::size_t kRunLength = 256;
+
+}  // namespace
+
+std::size_t ListItemRuns::RunOf(std::size_t index) const {
+  assert(index < size_);
+  auto holds = [this, index](std::size_t run) {
+    return run < runs_.size() && index >= starts_[run] && index < starts_[run] + runs_[run].size();
+  };
+  if (holds(hint_)) return hint_;
+  if (holds(hint_ + 1)) return ++hint_;
+  if (hint_ > 0 && holds(hint_ - 1)) return --hint_;
+  hint_ = static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), index) -
+                                   starts_.begin()) -
+          1;
+  return hint_;
+}
+
+TListItem* ListItemRuns::At(std::size_t index) const {
+  const std::size_t run = RunOf(index);
+  return runs_[run][index - starts_[run]];
+}
+
+void ListItemRuns::Insert(std::size_t index, std::unique_ptr<TListItem> item) {
+  assert(index <= size_);
+  if (runs_.empty()) {
+    runs_.emplace_back();
+    starts_.push_back(0);
+  }
+  // At a boundary the row joins the end of the run before it.
+  const std::size_t run = index == size_ ? runs_.size() - 1 : RunOf(index);
+  auto& rows = runs_[run];
+  rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(index - starts_[run]), item.release());
+  for (std::size_t later = run + 1; later < starts_.size(); ++later) ++starts_[later];
+  ++size_;
+  if (rows.size() > 2 * kRunLength) Split(run);
+}
+
+void ListItemRuns::Split(std::size_t run) {
+  auto& rows = runs_[run];
+  const auto half = static_cast<std::ptrdiff_t>(rows.size() / 2);
+  std::vector<TListItem*> back(rows.begin() + half, rows.end());
+  rows.erase(rows.begin() + half, rows.end());
+  const std::size_t start = starts_[run] + static_cast<std::size_t>(half);
+  runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(run) + 1, std::move(back));
+  starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(run) + 1, start);
+}
+
+std::unique_ptr<TListItem> ListItemRuns::Take(std::size_t index) {
+  const std::size_t run = RunOf(index);
+  auto& rows = runs_[run];
+  const auto at = rows.begin() + static_cast<std::ptrdiff_t>(index - starts_[run]);
+  std::unique_ptr<TListItem> item(*at);
+  rows.erase(at);
+  for (std::size_t later = run + 1; later < starts_.size(); ++later) --starts_[later];
+  --size_;
+  if (rows.empty()) {
+    runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(run));
+    starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(run));
+    hint_ = run > 0 ? run - 1 : 0;
+  }
+  return item;
+}
+
+void ListItemRuns::Clear() {
+  while (size_ > 0) Take(size_ - 1);
+}
+
+std::vector<TListItem*> ListItemRuns::InOrder() const {
+  std::vector<TListItem*> rows;
+  rows.reserve(size_);
+  for (const auto& run : runs_) rows.insert(rows.end(), run.begin(), run.end());
+  return rows;
+}
+
+void ListItemRuns::Reorder(const std::vector<TListItem*>& order) {
+  assert(order.size() == size_);
+  std::size_t at = 0;
+  for (auto& run : runs_) {
+    for (TListItem*& row : run) row = order[at++];
+  }
+}
+
+// ---------------------------------------------------------------- TListItems
+
 KRP_DEFINE_CLASS(TListItems, [](auto&) {})
 
 TListItems::~TListItems() = default;
 
 TListItem& TListItems::Item(int index) const {
   if (index < 0 || index >= Count()) IndexError(index);
-  return *items_[static_cast<std::size_t>(index)];
+  return *items_.At(static_cast<std::size_t>(index));
 }
 
 TListItem& TListItems::Add() {
@@ -184,8 +275,8 @@ TListItem& TListItems::Add() {
 
 TListItem& TListItems::Insert(int index) {
   if (index < 0 || index > Count()) IndexError(index);
-  items_.insert(items_.begin() + index, std::make_unique<TListItem>(*this));
-  TListItem& item = *items_[static_cast<std::size_t>(index)];
+  items_.Insert(static_cast<std::size_t>(index), std::make_unique<TListItem>(*this));
+  TListItem& item = *items_.At(static_cast<std::size_t>(index));
   owner_.InsertItem(item);
   owner_.Invalidate();
   return item;
@@ -193,14 +284,13 @@ TListItem& TListItems::Insert(int index) {
 
 void TListItems::Delete(int index) {
   if (index < 0 || index >= Count()) IndexError(index);
-  TListItem& item = *items_[static_cast<std::size_t>(index)];
+  TListItem& item = *items_.At(static_cast<std::size_t>(index));
   owner_.ItemDeleting(item);
   // The handler may have deleted items itself; find the item again (where it was, unless
   // the items moved: deleting from the end of a long list stays cheap).
-  int at = index < Count() && items_[static_cast<std::size_t>(index)].get() == &item
-               ? index
-               : IndexOf(&item);
-  if (at >= 0) items_.erase(items_.begin() + at);
+  int at = index < Count() && items_.At(static_cast<std::size_t>(index)) == &item ? index
+                                                                                  : IndexOf(&item);
+  if (at >= 0) items_.Take(static_cast<std::size_t>(at)).reset();
   owner_.Invalidate();
 }
 
@@ -211,8 +301,8 @@ void TListItems::Clear() {
 }
 
 int TListItems::IndexOf(const TListItem* item) const {
-  for (std::size_t i = 0; i < items_.size(); ++i) {
-    if (items_[i].get() == item) return static_cast<int>(i);
+  for (std::size_t i = 0; i < items_.Size(); ++i) {
+    if (items_.At(i) == item) return static_cast<int>(i);
   }
   return -1;
 }
@@ -291,7 +381,7 @@ TListView::TListView()
 
 TListView::~TListView() {
   // Items go without deletion events: the control is gone.
-  items_->items_.clear();
+  items_->items_.Clear();
 }
 
 void TListView::SetMultiSelect(bool value) {
@@ -301,9 +391,9 @@ void TListView::SetMultiSelect(bool value) {
     // By index: the handlers of the deselected items may delete items.
     ObjectRef<TListView> self(this);
     bool first = true;
-    for (std::size_t i = 0; self && i < items_->items_.size(); ++i) {
-      if (items_->items_[i]->selected_) {
-        if (!first) ChangeSelection(*items_->items_[i], false);
+    for (int i = 0; self && i < items_->Count(); ++i) {
+      if (items_->Item(i).selected_) {
+        if (!first) ChangeSelection(items_->Item(i), false);
         first = false;
       }
     }
@@ -317,8 +407,8 @@ void TListView::SetSortType(TSortType value) {
 }
 
 TListItem* TListView::Selected() const {
-  for (const auto& item : items_->items_) {
-    if (item->selected_) return item.get();
+  for (int i = 0; i < items_->Count(); ++i) {
+    if (items_->Item(i).selected_) return &items_->Item(i);
   }
   return nullptr;
 }
@@ -342,20 +432,21 @@ void TListView::SetItemFocused(TListItem* item) {
 }
 
 int TListView::SelCount() const {
-  return static_cast<int>(std::count_if(items_->items_.begin(), items_->items_.end(),
-                                        [](const auto& item) { return item->selected_; }));
+  int count = 0;
+  for (int i = 0; i < items_->Count(); ++i) count += items_->Item(i).selected_ ? 1 : 0;
+  return count;
 }
 
 void TListView::ClearSelection() {
-  for (std::size_t i = 0; i < items_->items_.size(); ++i) {
-    if (items_->items_[i]->selected_) ChangeSelection(*items_->items_[i], false);
+  for (int i = 0; i < items_->Count(); ++i) {
+    if (items_->Item(i).selected_) ChangeSelection(items_->Item(i), false);
   }
 }
 
 void TListView::SelectAll() {
   if (!multiSelect_) return;
-  for (std::size_t i = 0; i < items_->items_.size(); ++i) {
-    if (!items_->items_[i]->selected_) ChangeSelection(*items_->items_[i], true);
+  for (int i = 0; i < items_->Count(); ++i) {
+    if (!items_->Item(i).selected_) ChangeSelection(items_->Item(i), true);
   }
 }
 
@@ -378,8 +469,8 @@ bool TListView::ChangeSelection(TListItem& item, bool selected) {
   ObjectRef<TListItem> target(&item);
   if (!CanChange(item, ctState) || !self || !target) return false;
   if (selected && !multiSelect_) {
-    for (std::size_t i = 0; i < items_->items_.size(); ++i) {
-      ObjectRef<TListItem> other(items_->items_[i].get());
+    for (int i = 0; i < items_->Count(); ++i) {
+      ObjectRef<TListItem> other(&items_->Item(i));
       if (other == &item || !other->selected_) continue;
       other->selected_ = false;
       Change(*other.Get(), ctState);
@@ -428,14 +519,10 @@ bool TListView::CustomSort(const TLVCompare& compare, LPARAM data) {
   };
   // The rows are ordered as plain pointers and only then put in place: sorting the owning
   // pointers themselves would lose the row a raising handler caught in mid-move.
-  auto& rows = items_->items_;
-  std::vector<TListItem*> order;
-  order.reserve(rows.size());
-  for (const auto& row : rows) order.push_back(row.get());
+  std::vector<TListItem*> order = items_->items_.InOrder();
   std::stable_sort(order.begin(), order.end(),
                    [&](TListItem* a, TListItem* b) { return cmp(a, b) < 0; });
-  for (auto& row : rows) (void)row.release();
-  for (std::size_t i = 0; i < rows.size(); ++i) rows[i].reset(order[i]);
+  items_->items_.Reorder(order);
   Invalidate();
   return true;
 }
@@ -445,7 +532,8 @@ int TListView::AutoWidth(int column, bool withHeader) const {
   if (withHeader && column >= 0 && column < columns_->Count()) {
     widest = TextWidthOf(Font(), columns_->Items(column).Caption());
   }
-  for (const auto& item : items_->items_) {
+  for (int i = 0; i < items_->Count(); ++i) {
+    const TListItem* item = &items_->Item(i);
     AnsiString text;
     if (column == 0) {
       text = item->Caption();

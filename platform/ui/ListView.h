@@ -107,11 +107,44 @@ class TListItem : public TPersistent {
   void* data_ = nullptr;
 };
 
+// The rows of a list, owned, in runs of a few hundred: a row put in the middle of a long
+// list moves the pointers of one run, not of the whole list, so that a sorted list filled
+// one row at a time costs the same per row however long it grows. Reading rows in order
+// (forwards or backwards) finds each in constant time; any other row costs a binary search
+// over the runs.
+class ListItemRuns {
+ public:
+  ListItemRuns() = default;
+  ~ListItemRuns() { Clear(); }
+  ListItemRuns(const ListItemRuns&) = delete;
+  ListItemRuns& operator=(const ListItemRuns&) = delete;
+
+  std::size_t Size() const { return size_; }
+  TListItem* At(std::size_t index) const;
+  void Insert(std::size_t index, std::unique_ptr<TListItem> item);
+  std::unique_ptr<TListItem> Take(std::size_t index);
+  // Deletes every row, last first.
+  void Clear();
+  std::vector<TListItem*> InOrder() const;
+  // The same rows in a new order (a permutation of InOrder()).
+  void Reorder(const std::vector<TListItem*>& order);
+
+ private:
+  // Locates the run holding index; hint_ is left on it.
+  std::size_t RunOf(std::size_t index) const;
+  void Split(std::size_t run);
+
+  std::vector<std::vector<TListItem*>> runs_;
+  std::vector<std::size_t> starts_;  // the index of each run's first row
+  std::size_t size_ = 0;
+  mutable std::size_t hint_ = 0;
+};
+
 class TListItems : public TPersistent {
   KRP_CLASS(TListItems, TPersistent)
   explicit TListItems(TListView& owner) : owner_(owner) {}
   ~TListItems() override;
-  int Count() const { return static_cast<int>(items_.size()); }
+  int Count() const { return static_cast<int>(items_.Size()); }
   TListItem& Item(int index) const;
   TListItem& operator[](int index) const { return Item(index); }
   TListItem& Add();
@@ -129,7 +162,7 @@ class TListItems : public TPersistent {
   friend class TListView;
   friend class TListItem;
   TListView& owner_;
-  std::vector<std::unique_ptr<TListItem>> items_;
+  ListItemRuns items_;
   int updateCount_ = 0;
 };
 

@@ -1,5 +1,11 @@
 // Report-style list views and page controls.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "platform/CodePage.h"
+#include "platform/SysUtils.h"
+#include "platform/TextCase.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/ListView.h"
@@ -70,6 +76,61 @@ TEST_F(ListViewTest, SortsWithACompareCallbackOrOnCompareStably) {
   list->SetSortType(stText);
   list->Items()[0].SetCaption("z");  // a sorted list keeps itself sorted
   EXPECT_EQ(Captions(), "ABcz");
+}
+
+// Thousands of rows put in and taken out anywhere, read forwards, backwards and at random,
+// sorted and looked up: the list holds what a plain sequence of the same steps holds.
+TEST_F(ListViewTest, LongListsKeepTheirRowsInOrderWhereverTheyChange) {
+  list->Items().Clear();
+  std::vector<const TListItem*> model;
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::size_t bound) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % bound);
+  };
+  auto expectSame = [&] {
+    ASSERT_EQ(list->Items().Count(), static_cast<int>(model.size()));
+    for (int i = 0; i < list->Items().Count(); ++i)
+      ASSERT_EQ(&list->Items()[i], model[static_cast<std::size_t>(i)]) << "row " << i;
+    for (int i = list->Items().Count() - 1; i >= 0; --i)
+      ASSERT_EQ(&list->Items()[i], model[static_cast<std::size_t>(i)]) << "row " << i;
+    for (int probe = 0; probe < 200 && !model.empty(); ++probe) {
+      const int i = next(model.size());
+      ASSERT_EQ(&list->Items()[i], model[static_cast<std::size_t>(i)]);
+      ASSERT_EQ(list->Items().IndexOf(model[static_cast<std::size_t>(i)]), i);
+    }
+  };
+  for (int n = 0; n < 3000; ++n) {
+    const int at = n % 7 == 0 ? 0 : n % 7 == 1 ? list->Items().Count() : next(model.size() + 1);
+    TListItem& item = list->Items().Insert(at);
+    item.SetCaption(IntToStr(next(100000) + 100000));
+    model.insert(model.begin() + at, &item);
+  }
+  expectSame();
+  for (int n = 0; n < 2500; ++n) {
+    const int at = n % 5 == 0 ? list->Items().Count() - 1 : next(model.size());
+    list->Items().Delete(at);
+    model.erase(model.begin() + at);
+  }
+  expectSame();
+  for (int n = 0; n < 1500; ++n) {
+    const int at = next(model.size() + 1);
+    TListItem& item = list->Items().Insert(at);
+    item.SetCaption(IntToStr(next(100000) + 100000));
+    model.insert(model.begin() + at, &item);
+  }
+  list->AlphaSort();
+  std::stable_sort(model.begin(), model.end(), [](const TListItem* a, const TListItem* b) {
+    return AnsiCompareStr(a->Caption(), b->Caption()) < 0;
+  });
+  expectSame();
+  list->Items()[list->Items().Count() / 2].Delete();
+  model.erase(model.begin() + static_cast<std::ptrdiff_t>(model.size() / 2));
+  expectSame();
+  list->Items().Clear();
+  EXPECT_EQ(list->Items().Count(), 0);
+  list->Items().Add().SetCaption("again");
+  EXPECT_EQ(list->Items()[0].Caption(), "again");
 }
 
 TEST_F(ListViewTest, ClicksSelectRowsAndCanBeRefused) {
